@@ -1,0 +1,57 @@
+# Test registration shared by every test folder.
+#
+#   lc_add_gtest(NAME name SOURCES ... [LIBS ...] [PURE] [JVM] [CLASSPATH ...]
+#                [ENVIRONMENT ...] [TIMEOUT s])
+#
+# PURE tests never start a JVM; they are the only ones registered in a
+# sanitized build (LC_SANITIZE). JVM tests run under -Xcheck:jni and fail on
+# any JNI warning the VM prints. Each executable is one CTest test, so a JVM
+# test process creates at most one VM.
+find_package(GTest REQUIRED)
+find_package(Threads REQUIRED)
+
+# Builds every test that a sanitized build registers (and what they link).
+if(NOT TARGET lc_pure_tests)
+  add_custom_target(lc_pure_tests)
+endif()
+
+function(lc_add_gtest)
+  cmake_parse_arguments(T "PURE;JVM" "NAME;TIMEOUT" "SOURCES;LIBS;CLASSPATH;ENVIRONMENT" ${ARGN})
+  if(LC_SANITIZE AND NOT T_PURE)
+    return()
+  endif()
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  target_compile_definitions(${T_NAME} PRIVATE
+    LC_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+    LC_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  set(env ${T_ENVIRONMENT})
+  if(T_JVM)
+    list(APPEND env "JAVA_TOOL_OPTIONS=-Xcheck:jni")
+    if(T_CLASSPATH)
+      list(JOIN T_CLASSPATH ":" cp)
+      list(APPEND env "CLASSPATH=${cp}")
+    endif()
+    set_tests_properties(${T_NAME} PROPERTIES
+      LABELS jvm
+      FAIL_REGULAR_EXPRESSION "WARNING in native method;JNI local refs;WARNING: JNI")
+  endif()
+  if(T_PURE)
+    set_tests_properties(${T_NAME} PROPERTIES LABELS pure)
+    add_dependencies(lc_pure_tests ${T_NAME})
+  endif()
+  if(LC_SANITIZE)
+    list(APPEND env "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"
+                    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  endif()
+  if(env)
+    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}")
+  endif()
+  if(T_TIMEOUT)
+    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  else()
+    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 600)
+  endif()
+endfunction()

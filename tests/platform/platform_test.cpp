@@ -1,0 +1,114 @@
+// The platform layer: string resources, message sink, thread-exit hooks.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "platform/env.h"
+#include "platform/msgbox.h"
+#include "platform/resources.h"
+#include "platform/thread.h"
+
+namespace {
+
+const plat::StringEntry kEntries[] = {
+    {10, "plain text"},
+    {11, "d\xC3\xA9j\xC3\xA0"},  // "déjà": two 2-byte characters
+    {12, ""},
+};
+const plat::StringTable kTable = {"test", kEntries, 3};
+
+TEST(Resources, LoadStringCutsAtCharacterBoundary) {
+    struct Case {
+        unsigned id;
+        int size;
+        const char* expected;
+        int copied;
+    } cases[] = {
+        {10, 64, "plain text", 10},
+        {10, 6, "plain", 5},
+        {10, 1, "", 0},
+        {11, 64, "d\xC3\xA9j\xC3\xA0", 6},
+        {11, 3, "d", 1},          // room for 2 bytes: the 2-byte "é" would be split
+        {11, 4, "d\xC3\xA9", 3},  // room for 3 bytes: "dé"
+        {11, 6, "d\xC3\xA9j", 4},
+        {12, 8, "", 0},
+        {99, 8, "", 0},  // no such string
+    };
+    for (const Case& c : cases) {
+        char buffer[64];
+        std::memset(buffer, 'x', sizeof buffer);
+        int n = plat::LoadString(&kTable, c.id, buffer, c.size);
+        EXPECT_EQ(n, c.copied) << "id " << c.id << " size " << c.size;
+        EXPECT_STREQ(buffer, c.expected) << "id " << c.id << " size " << c.size;
+    }
+}
+
+TEST(Resources, SizeZeroWritesNothing) {
+    char buffer[4] = {'a', 'b', 'c', 0};
+    EXPECT_EQ(plat::LoadString(&kTable, 10, buffer, 0), 0);
+    EXPECT_STREQ(buffer, "abc");
+    EXPECT_EQ(plat::FindString(&kTable, 99), nullptr);
+    EXPECT_EQ(plat::FindString(nullptr, 10), nullptr);
+}
+
+struct Recorded {
+    std::string text, caption;
+    unsigned style = 0;
+    void* owner = nullptr;
+};
+
+int Record(void* context, void* owner, const char* text, const char* caption, unsigned style) {
+    auto* r = static_cast<Recorded*>(context);
+    r->text = text;
+    r->caption = caption;
+    r->style = style;
+    r->owner = owner;
+    return plat::kIdOk;
+}
+
+TEST(MessageBox, SinkReceivesMessage) {
+    Recorded r;
+    plat::SetMessageSink(Record, &r);
+    int owner = 0;
+    EXPECT_EQ(plat::MessageBox(&owner, "hello", "Title", plat::kMbIconError), plat::kIdOk);
+    EXPECT_EQ(r.text, "hello");
+    EXPECT_EQ(r.caption, "Title");
+    EXPECT_EQ(r.style, static_cast<unsigned>(plat::kMbIconError));
+    EXPECT_EQ(r.owner, &owner);
+    plat::SetMessageSink(nullptr, nullptr);
+}
+
+void CountExit(void* arg) { ++*static_cast<int*>(arg); }
+
+TEST(Thread, ExitHookRunsInExitingThreadOnly) {
+    int count = 0;
+    unsigned long main_id = plat::CurrentThreadId();
+    unsigned long other_id = 0;
+    std::thread t([&] {
+        other_id = plat::CurrentThreadId();
+        plat::OnThreadExit(CountExit, &count);
+    });
+    t.join();
+    EXPECT_EQ(count, 1);
+    EXPECT_NE(main_id, other_id);
+}
+
+TEST(Env, SetGetUnset) {
+    std::string v;
+    ASSERT_TRUE(plat::SetEnv("LC_PLATFORM_TEST_VAR", "value=1"));
+    ASSERT_TRUE(plat::GetEnv("LC_PLATFORM_TEST_VAR", v));
+    EXPECT_EQ(v, "value=1");
+    ASSERT_TRUE(plat::SetEnv("LC_PLATFORM_TEST_VAR", nullptr));
+    EXPECT_FALSE(plat::GetEnv("LC_PLATFORM_TEST_VAR", v));
+}
+
+TEST(Thread, Interlocked) {
+    volatile long counter = 0;
+    EXPECT_EQ(plat::InterlockedIncrement(&counter), 1);
+    EXPECT_EQ(plat::InterlockedIncrement(&counter), 2);
+    EXPECT_EQ(plat::InterlockedDecrement(&counter), 1);
+}
+
+}  // namespace
