@@ -1,13 +1,9 @@
 #include "dbi/core/module.h"
 
+#include "dbi/resources/strings.h"
+
 namespace dbi {
 
-namespace {
-// Filled by the string table of dbi/resources.
-const plat::StringEntry kNoStrings[] = {{0, ""}};
-const plat::StringTable kModule = {"sunbridge", kNoStrings, 0};
-}  // namespace
-
-const plat::StringTable* Module() { return &kModule; }
+const plat::StringTable* Module() { return &kStringTable; }
 
 }  // namespace dbi

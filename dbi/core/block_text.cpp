@@ -1,0 +1,17 @@
+#include "dbi/core/block_text.h"
+
+#include "dbi/core/module.h"
+#include "platform/resources.h"
+
+namespace dbi {
+
+void LoadErrorString(TransactionBlock* block, unsigned id) {
+    plat::LoadString(Module(), id, block->ErrorText, LC_ERROR_TEXT_SIZE);
+}
+
+void FailWithString(TransactionBlock* block, unsigned id) {
+    LoadErrorString(block, id);
+    block->ReturnCode = 999;
+}
+
+}  // namespace dbi

@@ -1,0 +1,45 @@
+// Handlers of the request table whose work is not written yet. Each fails
+// its request with the internal-error text (string 1500, ReturnCode 999) so
+// that the run-time sees a plain failure, never a false success.
+#include "dbi/core/block_text.h"
+#include "dbi/core/request_handlers.h"
+#include "dbi/resources/strings.h"
+
+namespace dbi {
+
+namespace {
+RequestResult NotBuilt(TransactionBlock* block) {
+    FailWithString(block, kStrInternalError);
+    return RequestResult::kDone;
+}
+}  // namespace
+
+RequestResult RequestTransaction(TransactionBlock* block) { return NotBuilt(block); }
+RequestResult RequestPrepare(TransactionBlock* block) { return NotBuilt(block); }
+RequestResult RequestExecute(TransactionBlock* block) { return NotBuilt(block); }
+RequestResult RequestExecuteImmediate(TransactionBlock* block) { return NotBuilt(block); }
+RequestResult RequestNextResultSet(TransactionBlock* block) { return NotBuilt(block); }
+RequestResult RequestBlob(TransactionBlock* block) { return NotBuilt(block); }
+RequestResult RequestBind(TransactionBlock* block) { return NotBuilt(block); }
+RequestResult RequestExecuteDescribe(TransactionBlock* block) { return NotBuilt(block); }
+RequestResult RequestFetch(TransactionBlock* block) { return NotBuilt(block); }
+RequestResult RequestDescribe(TransactionBlock* block) { return NotBuilt(block); }
+RequestResult RequestProcedure(TransactionBlock* block) { return NotBuilt(block); }
+RequestResult RequestTypeInfo(TransactionBlock* block) { return NotBuilt(block); }
+RequestResult RequestLiteral(TransactionBlock* block) { return NotBuilt(block); }
+RequestResult RequestFunctionList(TransactionBlock* block) { return NotBuilt(block); }
+RequestResult RequestQuoteIdentifier(TransactionBlock* block) { return NotBuilt(block); }
+RequestResult RequestTableList(TransactionBlock* block) { return NotBuilt(block); }
+RequestResult RequestColumnList(TransactionBlock* block) { return NotBuilt(block); }
+RequestResult RequestOuterJoinSelect(TransactionBlock* block) { return NotBuilt(block); }
+RequestResult RequestTableDdl(TransactionBlock* block) { return NotBuilt(block); }
+RequestResult RequestIndexColumnDdl(TransactionBlock* block) { return NotBuilt(block); }
+RequestResult RequestOuterJoinText(TransactionBlock* block) { return NotBuilt(block); }
+RequestResult RequestKeyDdl(TransactionBlock* block) { return NotBuilt(block); }
+
+void CatalogRead(ExtensionBlock*, TransactionBlock* block) { NotBuilt(block); }
+void CatalogWrite(ExtensionBlock*, TransactionBlock* block) { NotBuilt(block); }
+void CatalogEditStyle(ExtensionBlock*, TransactionBlock* block) { NotBuilt(block); }
+void CatalogDelete(ExtensionBlock*, TransactionBlock* block) { NotBuilt(block); }
+
+}  // namespace dbi
