@@ -1,0 +1,130 @@
+package com.velmor.loomcraft.jdbc;
+
+import java.sql.SQLException;
+import java.util.Set;
+import java.util.concurrent.CopyOnWriteArraySet;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
+
+/**
+ * The details of the last failure of a session, command or row set.
+ *
+ * <p>Error kinds ({@link #GetErrorCode}):
+ * <ul>
+ * <li>0: a {@link SQLException} of the driver; {@link #GetSQLErrorCode} and {@link #GetSQLState}
+ * are the driver's, {@link #GetSQLError} its message.</li>
+ * <li>-1: any other Java exception raised by the driver or the class library (for example a
+ * driver class that cannot be loaded); the message is the exception's {@code toString}.</li>
+ * <li>1: a failure of our own that is not SQL (a bad {@code Properties} text, a decimal text that
+ * is no number, an unknown isolation level, a missing data source setting).</li>
+ * <li>2: a member called in a wrong state (a closed command or session, a row set past its end,
+ * a command kind that does not allow the member).</li>
+ * <li>3: a warning we report (a cancel when no statement runs).</li>
+ * </ul>
+ *
+ * <p>Secrets: every text an error object holds is masked when the object is made. Passwords that
+ * a session was given (its login password, and passwords found in its URL or {@code Properties}
+ * text) are registered with {@link #RegisterSecret} and replaced by "****" wherever they occur;
+ * independently, the value of any {@code password=}, {@code pwd=} or {@code passwd=} pair and
+ * the password of a URL's {@code user:password@} part are masked. The same masking serves the
+ * trace writer that {@code LcjdbcSession.SetLogStream} installs.
+ */
+public class LcjdbcError {
+    /** The text that stands in for a secret. */
+    static final String MASK = "****";
+
+    private static final Set<String> SECRETS = new CopyOnWriteArraySet<>();
+    private static final Pattern KEY_VALUE = Pattern.compile(
+            "(?i)([A-Za-z0-9_.\\-]*(?:password|passwd)|pwd)(\\s*[=:]\\s*)(\"[^\"]*\"?|'[^']*'?|[^;&,\\s)}\\]\"']+)");
+    private static final Pattern URL_USER_INFO = Pattern.compile("(://[^/:@\\s?;]*:)([^/@\\s?;]*)@");
+
+    private final int kind;
+    private final int sqlCode;
+    private final String sqlState;
+    private final String message;
+    private final String sqlMessage;
+
+    private LcjdbcError(int kind, int sqlCode, String sqlState, String message, String sqlMessage) {
+        this.kind = kind;
+        this.sqlCode = sqlCode;
+        this.sqlState = sqlState;
+        this.message = Mask(message);
+        this.sqlMessage = Mask(sqlMessage);
+    }
+
+    /** An error of kind 0 from a driver's SQLException, else of kind -1. */
+    static LcjdbcError FromThrowable(Throwable t) {
+        if (t instanceof SQLException) {
+            SQLException e = (SQLException) t;
+            String text = e.getMessage() == null ? "" : e.getMessage();
+            return new LcjdbcError(0, e.getErrorCode(), e.getSQLState(), text, text);
+        }
+        return new LcjdbcError(-1, 0, null, String.valueOf(t), String.valueOf(t));
+    }
+
+    /** An error of our own of kind 1, 2 or 3. */
+    static LcjdbcError Own(int kind, String text) {
+        return new LcjdbcError(kind, 0, null, text, text);
+    }
+
+    /** The ErrorKind. */
+    public int GetErrorCode() {
+        return kind;
+    }
+
+    /** The driver's error code; 0 means none. */
+    public int GetSQLErrorCode() {
+        return sqlCode;
+    }
+
+    /** The SQLSTATE text, null when the driver gave none. */
+    public String GetSQLState() {
+        return sqlState;
+    }
+
+    /** The message of kinds -1, 1, 2 and 3 (for kind 0 the driver's message as well). */
+    public String GetError() {
+        return message;
+    }
+
+    /** The driver's message of kind 0. */
+    public String GetSQLError() {
+        return sqlMessage;
+    }
+
+    @Override
+    public String toString() {
+        return "LcjdbcError[" + kind + "," + sqlCode + "," + sqlState + "] " + message;
+    }
+
+    /** Registers a secret to be masked in every later text; null or empty is ignored. */
+    static void RegisterSecret(String secret) {
+        if (secret != null && !secret.isEmpty()) SECRETS.add(secret);
+    }
+
+    /** Registers the passwords a URL or Properties text holds. */
+    static void RegisterSecretsOf(String text) {
+        if (text == null) return;
+        Matcher m = URL_USER_INFO.matcher(text);
+        while (m.find()) RegisterSecret(m.group(2));
+        m = KEY_VALUE.matcher(text);
+        while (m.find()) {
+            String v = m.group(3);
+            if (v.length() >= 2 && (v.charAt(0) == '"' || v.charAt(0) == '\'')
+                    && v.charAt(v.length() - 1) == v.charAt(0)) {
+                v = v.substring(1, v.length() - 1);
+            }
+            RegisterSecret(v);
+        }
+    }
+
+    /** The text with every registered secret and every password pattern masked. */
+    static String Mask(String text) {
+        if (text == null || text.isEmpty()) return text;
+        String out = text;
+        for (String s : SECRETS) out = out.replace(s, MASK);
+        out = URL_USER_INFO.matcher(out).replaceAll("$1" + Matcher.quoteReplacement(MASK) + "@");
+        out = KEY_VALUE.matcher(out).replaceAll("$1$2" + Matcher.quoteReplacement(MASK));
+        return out;
+    }
+}

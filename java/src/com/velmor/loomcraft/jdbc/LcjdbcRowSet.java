@@ -1,0 +1,332 @@
+package com.velmor.loomcraft.jdbc;
+
+import java.io.ByteArrayInputStream;
+import java.io.InputStream;
+import java.math.BigDecimal;
+import java.nio.charset.StandardCharsets;
+import java.sql.ResultSet;
+import java.sql.ResultSetMetaData;
+import java.sql.SQLException;
+import java.sql.Time;
+import java.sql.Timestamp;
+import java.sql.Types;
+import java.time.LocalDate;
+import java.time.LocalDateTime;
+
+/**
+ * One result set of the database interface, over plain JDBC.
+ *
+ * <p><b>Failures.</b> {@code FetchNext} answers 1 for a row, 0 at the end and -1 on failure, the
+ * failure kept for {@link #GetLastError} (kind 0 for the driver's SQLException). Every other
+ * member is called by the interface with an error slot and throws on failure: the driver's own
+ * exception as it is (then {@code GetLastError} answers null, and the interface shows the
+ * exception's text), or, for a member called in a wrong state (a closed row set, no current row,
+ * a row set past its end), an {@link IllegalStateException} whose kind-2 error is also kept for
+ * {@code GetLastError}. {@code CloseResultSet} never throws. Every member except
+ * {@code GetLastError} clears the last error when it starts.
+ *
+ * <p><b>Lengths.</b> {@code GetColumnLength} of a character or binary column answers the driver's
+ * precision when it is 1 to 32767, and 32767 when the driver reports 0, a negative value or more
+ * than 32767. Of other columns it answers the precision, or the display size when the precision
+ * is not above 0.
+ *
+ * <p><b>Values.</b> Type codes pass through as the driver reports them. Decimal and numeric
+ * columns read as text are plain decimal text ({@link BigDecimal#toPlainString}). The date getters
+ * answer full years and months 1 to 12. {@code GetAsciiStream} delivers the column's text as
+ * UTF-8 bytes. {@code WasNull} answers whether the value read last was SQL NULL.
+ */
+public class LcjdbcRowSet {
+    /** The largest column length answered for character and binary columns. */
+    static final int MAX_LENGTH = 32767;
+
+    private final ResultSet rs;
+    private ResultSetMetaData meta;
+    private LcjdbcError lastError;
+    private boolean closed;
+    private boolean pastEnd;
+    private boolean onRow;
+    private boolean wasNull;
+
+    /** Wraps a driver result set. */
+    public LcjdbcRowSet(ResultSet rs) {
+        this.rs = rs;
+    }
+
+    /** Closes the result set; 0 success. Never throws. */
+    public int CloseResultSet() {
+        lastError = null;
+        if (closed) return 0;
+        closed = true;
+        try {
+            if (rs != null) rs.close();
+            return 0;
+        } catch (Throwable t) {
+            lastError = LcjdbcError.FromThrowable(t);
+            return 1;
+        }
+    }
+
+    /** The last failure's details, null when it has none of its own. */
+    public LcjdbcError GetLastError() {
+        return lastError;
+    }
+
+    // ---- description ------------------------------------------------------------------
+
+    public int GetColumnCount() throws SQLException {
+        return meta().getColumnCount();
+    }
+
+    public String GetColumnName(int i) throws SQLException {
+        ResultSetMetaData m = meta();
+        String label = m.getColumnLabel(i);
+        return label == null || label.isEmpty() ? m.getColumnName(i) : label;
+    }
+
+    public int GetColumnType(int i) throws SQLException {
+        return meta().getColumnType(i);
+    }
+
+    public int GetColumnLength(int i) throws SQLException {
+        ResultSetMetaData m = meta();
+        int p = m.getPrecision(i);
+        if (IsCharOrBinary(m.getColumnType(i))) return p >= 1 && p <= MAX_LENGTH ? p : MAX_LENGTH;
+        return p > 0 ? p : m.getColumnDisplaySize(i);
+    }
+
+    public int GetScale(int i) throws SQLException {
+        return meta().getScale(i);
+    }
+
+    public int GetPrecision(int i) throws SQLException {
+        return meta().getPrecision(i);
+    }
+
+    public int IsNullable(int i) throws SQLException {
+        return meta().isNullable(i);
+    }
+
+    public String GetColumnTypeName(int i) throws SQLException {
+        return meta().getColumnTypeName(i);
+    }
+
+    public int IsAutoIncrement(int i) throws SQLException {
+        return meta().isAutoIncrement(i) ? 1 : 0;
+    }
+
+    // ---- stepping -----------------------------------------------------------------------
+
+    /** 1 for a row, 0 at the end, -1 on failure. */
+    public int FetchNext() {
+        lastError = null;
+        if (closed) return fail("The row set is closed");
+        if (pastEnd) return 0;
+        try {
+            if (rs.next()) {
+                onRow = true;
+                return 1;
+            }
+            onRow = false;
+            pastEnd = true;
+            return 0;
+        } catch (Throwable t) {
+            onRow = false;
+            lastError = LcjdbcError.FromThrowable(t);
+            return -1;
+        }
+    }
+
+    // ---- values -----------------------------------------------------------------------------
+
+    public int GetColumnInt(int i) throws SQLException {
+        int v = row().getInt(i);
+        wasNull = rs.wasNull();
+        return v;
+    }
+
+    public int GetColumnInt(String name) throws SQLException {
+        int v = row().getInt(name);
+        wasNull = rs.wasNull();
+        return v;
+    }
+
+    public short GetColumnShort(int i) throws SQLException {
+        short v = row().getShort(i);
+        wasNull = rs.wasNull();
+        return v;
+    }
+
+    public short GetColumnShort(String name) throws SQLException {
+        short v = row().getShort(name);
+        wasNull = rs.wasNull();
+        return v;
+    }
+
+    public float GetColumnFloat(int i) throws SQLException {
+        float v = row().getFloat(i);
+        wasNull = rs.wasNull();
+        return v;
+    }
+
+    public double GetColumnDouble(int i) throws SQLException {
+        double v = row().getDouble(i);
+        wasNull = rs.wasNull();
+        return v;
+    }
+
+    public byte GetColumnByte(int i) throws SQLException {
+        byte v = row().getByte(i);
+        wasNull = rs.wasNull();
+        return v;
+    }
+
+    public String GetColumnString(int i) throws SQLException {
+        row();
+        String v;
+        int type = meta().getColumnType(i);
+        if (type == Types.DECIMAL || type == Types.NUMERIC) {
+            BigDecimal d = rs.getBigDecimal(i);
+            v = d == null ? null : d.toPlainString();
+        } else {
+            v = rs.getString(i);
+        }
+        wasNull = v == null;
+        return v;
+    }
+
+    public String GetColumnString(String name) throws SQLException {
+        return GetColumnString(rowIndex(name));
+    }
+
+    public boolean GetColumnBoolean(String name) throws SQLException {
+        boolean v = row().getBoolean(name);
+        wasNull = rs.wasNull();
+        return v;
+    }
+
+    public short GetYear(int i) throws SQLException {
+        LocalDateTime v = dateTime(i);
+        return v == null ? 0 : (short) v.getYear();
+    }
+
+    public byte GetMonth(int i) throws SQLException {
+        LocalDateTime v = dateTime(i);
+        return v == null ? 0 : (byte) v.getMonthValue();
+    }
+
+    public byte GetDay(int i) throws SQLException {
+        LocalDateTime v = dateTime(i);
+        return v == null ? 0 : (byte) v.getDayOfMonth();
+    }
+
+    public byte GetHour(int i) throws SQLException {
+        LocalDateTime v = dateTime(i);
+        return v == null ? 0 : (byte) v.getHour();
+    }
+
+    public byte GetMinute(int i) throws SQLException {
+        LocalDateTime v = dateTime(i);
+        return v == null ? 0 : (byte) v.getMinute();
+    }
+
+    public byte GetSecond(int i) throws SQLException {
+        LocalDateTime v = dateTime(i);
+        return v == null ? 0 : (byte) v.getSecond();
+    }
+
+    /** True when the value read last was SQL NULL. */
+    public boolean WasNull() {
+        lastError = null;
+        return wasNull;
+    }
+
+    /** The column's text as a stream of UTF-8 bytes; null for SQL NULL. */
+    public InputStream GetAsciiStream(int i) throws SQLException {
+        String v = row().getString(i);
+        wasNull = v == null;
+        return v == null ? null : new ByteArrayInputStream(v.getBytes(StandardCharsets.UTF_8));
+    }
+
+    /** The column's bytes as a stream; null for SQL NULL. */
+    public InputStream GetBinaryStream(int i) throws SQLException {
+        byte[] v = row().getBytes(i);
+        wasNull = v == null;
+        return v == null ? null : new ByteArrayInputStream(v);
+    }
+
+    // ---- inner working ----------------------------------------------------------------------
+
+    private ResultSetMetaData meta() throws SQLException {
+        lastError = null;
+        if (closed) throw state("The row set is closed");
+        if (meta == null) meta = rs.getMetaData();
+        return meta;
+    }
+
+    private ResultSet row() {
+        lastError = null;
+        if (closed) throw state("The row set is closed");
+        if (pastEnd) throw state("The row set is past its end");
+        if (!onRow) throw state("The row set has no current row");
+        return rs;
+    }
+
+    private int rowIndex(String name) throws SQLException {
+        return row().findColumn(name);
+    }
+
+    private LocalDateTime dateTime(int i) throws SQLException {
+        row();
+        int type = meta().getColumnType(i);
+        LocalDateTime v;
+        switch (type) {
+            case Types.DATE: {
+                java.sql.Date d = rs.getDate(i);
+                v = d == null ? null : d.toLocalDate().atStartOfDay();
+                break;
+            }
+            case Types.TIME: {
+                Time t = rs.getTime(i);
+                v = t == null ? null : t.toLocalTime().atDate(LocalDate.of(1900, 1, 1));
+                break;
+            }
+            default: {
+                Timestamp ts = rs.getTimestamp(i);
+                v = ts == null ? null : ts.toLocalDateTime();
+            }
+        }
+        wasNull = v == null;
+        return v;
+    }
+
+    private IllegalStateException state(String text) {
+        lastError = LcjdbcError.Own(2, text);
+        return new IllegalStateException(text);
+    }
+
+    private int fail(String text) {
+        lastError = LcjdbcError.Own(2, text);
+        return -1;
+    }
+
+    /** True for the character and binary type codes. */
+    static boolean IsCharOrBinary(int type) {
+        switch (type) {
+            case Types.CHAR:
+            case Types.VARCHAR:
+            case Types.LONGVARCHAR:
+            case Types.NCHAR:
+            case Types.NVARCHAR:
+            case Types.LONGNVARCHAR:
+            case Types.CLOB:
+            case Types.NCLOB:
+            case Types.BINARY:
+            case Types.VARBINARY:
+            case Types.LONGVARBINARY:
+            case Types.BLOB:
+                return true;
+            default:
+                return false;
+        }
+    }
+}
