@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "runcore/lcikey.h"
 
@@ -138,6 +139,12 @@ public:
 
     // The profile object behind the lookups.
     const CLCJdbcProfile& Profile() const;
+
+    // Builds a function list from the numeric, string, time-date and system
+    // function texts: their names split at commas and blanks, each "name()",
+    // in one block, and the array of their addresses ended by an empty text.
+    static void BuildFunctionList(const std::string texts[4], std::vector<char>& block,
+                                  std::vector<char*>& list);
 
 private:
     ~CLCJdbcDatabaseMetaData();
