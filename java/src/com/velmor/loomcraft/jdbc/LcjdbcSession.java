@@ -44,7 +44,8 @@ import java.util.Properties;
  * blanks, '_' and '-', with an optional "TRANSACTION" prefix: "READ UNCOMMITTED" (also "DIRTY
  * READ") gives TRANSACTION_READ_UNCOMMITTED, "READ COMMITTED" (also "CURSOR STABILITY")
  * TRANSACTION_READ_COMMITTED, "REPEATABLE READ" TRANSACTION_REPEATABLE_READ, "SERIALIZABLE"
- * TRANSACTION_SERIALIZABLE, "NONE" TRANSACTION_NONE; the JDBC numbers 0, 1, 2, 4 and 8 are taken as
+ * TRANSACTION_SERIALIZABLE (also "SERIALIZABLE TRANSACTIONS"), "NONE" (also "TRANSACTION NONE")
+ * TRANSACTION_NONE; the JDBC numbers 0, 1, 2, 4 and 8 are taken as
  * they are. Another text is a kind-1 error; a level the driver refuses a kind-0 error.
  *
  * <p><b>Application-server sessions</b> ({@code CreatePumariSession(url, login, password, cache,
@@ -478,6 +479,7 @@ public class LcjdbcSession {
             case "4":
                 return Connection.TRANSACTION_REPEATABLE_READ;
             case "SERIALIZABLE":
+            case "SERIALIZABLETRANSACTIONS":
             case "8":
                 return Connection.TRANSACTION_SERIALIZABLE;
             case "NONE":
