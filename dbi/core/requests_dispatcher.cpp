@@ -2,6 +2,7 @@
 // sharing a connection, the requests without work, and the gate in front of
 // the extended-attribute catalog.
 #include <cstring>
+#include <memory>
 
 #include "dbi/core/block_text.h"
 #include "dbi/core/extension_block.h"
@@ -52,15 +53,23 @@ ExtensionBlock* CatalogConnection(TransactionBlock* block) {
 
 RequestResult RequestConnect(TransactionBlock* block) {
     ExtensionBlock* earlier = ExtensionOf(block);
-    auto* fresh = new ExtensionBlock(block);
-    if (RunConnectStep(fresh, block) == 1) {
-        block->Extension = fresh;
+    int connected = 0;
+    std::unique_ptr<ExtensionBlock> fresh(new ExtensionBlock(block));
+    try {
+        connected = RunConnectStep(fresh.get(), block);
+    } catch (...) {
+        fresh.reset();
+        block->SessionHandle = earlier ? earlier->Session : nullptr;
+        throw;
+    }
+    if (connected == 1) {
+        block->Extension = fresh.release();
         DropEarlierExtension(block, earlier);
-        block->SessionHandle = fresh->Session;
+        block->SessionHandle = ExtensionOf(block)->Session;
     } else {
         // The failed connection never becomes Extension; an earlier one stays
         // and SessionHandle names its session again.
-        delete fresh;
+        fresh.reset();
         block->SessionHandle = earlier ? earlier->Session : nullptr;
     }
     return RequestResult::kDone;

@@ -13,6 +13,13 @@
 
 namespace {
 
+// A field's value as a copy: the test macros take their arguments by
+// reference, which a field of a packed record may not be bound to.
+template <typename T>
+T Read(T value) {
+    return value;
+}
+
 // The offset a field has on this target: the run-time's 32-bit offset plus
 // the widening of every address field that lies before it.
 size_t OnThisTarget(size_t offset32, int address_fields_before) {
@@ -118,9 +125,9 @@ TEST(HostBlocks, StartZeroedWithTheirHeapAndFreeOnce) {
     TransactionBlock* own = lchost_block_create(nullptr);
     ASSERT_NE(given, nullptr);
     ASSERT_NE(own, nullptr);
-    EXPECT_EQ(given->HeapHandle, heap);
-    EXPECT_NE(own->HeapHandle, nullptr);
-    EXPECT_NE(own->HeapHandle, heap);
+    EXPECT_EQ(Read(given->HeapHandle), heap);
+    EXPECT_NE(Read(own->HeapHandle), nullptr);
+    EXPECT_NE(Read(own->HeapHandle), heap);
 
     TransactionBlock zero;
     std::memset(&zero, 0, sizeof zero);
