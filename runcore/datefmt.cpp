@@ -53,6 +53,12 @@ int TokenizePicture(const char* picture, std::vector<PictureItem>* items) {
             continue;
         }
         if (c == '\'') {
+            if (quoted && p[1] == '\'') {
+                // A doubled quote inside quoted text is one quote character.
+                items->push_back({kLiteral, c});
+                p += 2;
+                continue;
+            }
             quoted = !quoted;
             ++p;
             continue;

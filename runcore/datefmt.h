@@ -5,7 +5,8 @@
 //
 // The picture language:
 // - Text between single quotes is literal: 'at ' gives "at ". A picture
-//   letter inside quotes is just a letter.
+//   letter inside quotes is just a letter; a doubled quote inside quoted
+//   text is one quote character ('it''s' gives "it's").
 // - A backslash takes the next character literally, inside or outside
 //   quotes: \' is a quote character, \\ a backslash.
 // - Outside quotes, these fields (letters in any case) stand for parts of

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runcore/datefmt.h"
+#include "runcore/decimal.h"
 #include "runcore/dberror.h"
 #include "runcore/heap.h"
 
@@ -146,4 +147,37 @@ void NumericFormatRequest(TransactionBlock* block, const char* numericFormat) {
     if (!block || !numericFormat) return;
     ApplyNumericFormat(reinterpret_cast<char*>(block->Argument1), static_cast<std::size_t>(block->Argument5),
                        numericFormat);
+}
+
+bool DecimalFromColumnText(const char* text, void* variable) {
+    if (!text || !variable) return false;
+    RuntimeDecimal value;
+    std::memset(&value, 0, sizeof(value));
+    if (text[0] != '\0' && rtDecimalFromText(&value, text) != &value) return false;
+    std::memcpy(variable, &value, sizeof(value));
+    return true;
+}
+
+DateTimeValue MakeDateTimeValue(int year, int month, int day, int hour, int minute, int second) {
+    DateTimeValue v;
+    std::memset(&v, 0, sizeof(v));
+    v.Year = static_cast<int16_t>(year - 1900);
+    v.Month = static_cast<uint8_t>(month);
+    v.Day = static_cast<uint8_t>(day);
+    v.Hour = static_cast<uint8_t>(hour);
+    v.Minute = static_cast<uint8_t>(minute);
+    v.Second = static_cast<uint8_t>(second);
+    return v;
+}
+
+DateTimeValue MakeDateValue(int year, int month, int day) {
+    DateTimeValue v = MakeDateTimeValue(year, month, day, 0, 0, 0);
+    v.Hour = LC_DATETIME_NO_TIME;
+    return v;
+}
+
+DateTimeValue MakeTimeValue(int hour, int minute, int second) {
+    DateTimeValue v = MakeDateTimeValue(1900, 0, 0, hour, minute, second);
+    v.Year = LC_DATETIME_NO_DATE;
+    return v;
 }

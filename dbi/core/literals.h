@@ -93,4 +93,19 @@ bool ApplyNumericFormat(char* text, std::size_t size, const char* numericFormat)
 // ReturnCode is left as it is.
 void NumericFormatRequest(TransactionBlock* block, const char* numericFormat);
 
+// ---- Values the fetch hands to the run-time ----------------------------
+
+// A fetched decimal column (DbiType 4) from its text: an empty text gives
+// the decimal 0 (16 zero bytes); any other text must convert with
+// rtDecimalFromText. Writes the 16 bytes at `variable` (which need not be
+// aligned) and returns true; false (the variable untouched) when the text
+// is null or does not convert, which the fetch reports with string 1527.
+bool DecimalFromColumnText(const char* text, void* variable);
+
+// DateTimeValues as the fetch makes them, the other bytes 0: a date (Year =
+// year - 1900, Hour 0xFF), a time (Year -32767), and both together.
+DateTimeValue MakeDateValue(int year, int month, int day);
+DateTimeValue MakeTimeValue(int hour, int minute, int second);
+DateTimeValue MakeDateTimeValue(int year, int month, int day, int hour, int minute, int second);
+
 #endif

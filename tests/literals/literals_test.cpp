@@ -7,6 +7,7 @@
 
 #include "dbi/core/literals.h"
 #include "runcore/dberror.h"
+#include "runcore/decimal.h"
 #include "runcore/heap.h"
 #include "runcore/transaction_block.h"
 
@@ -282,6 +283,54 @@ TEST(NumericFormatRequest, RewritesArgument1WithinArgument5) {
     int32_t rc = block->ReturnCode;
     EXPECT_EQ(rc, 0);
     lchost_block_free(block);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Fetched values ------------------------------------------------------
+
+TEST(FetchedValue, DecimalColumnText) {
+    unsigned char variable[17];
+    std::memset(variable, 0xAA, sizeof(variable));
+    // An empty text is zero, written as 16 zero bytes.
+    ASSERT_TRUE(DecimalFromColumnText("", variable + 1));
+    for (int i = 1; i <= 16; ++i) EXPECT_EQ(variable[i], 0) << i;
+    EXPECT_EQ(variable[0], 0xAA);
+    // 18 digits fit; the value reads back through the run-time.
+    ASSERT_TRUE(DecimalFromColumnText("-1234567890123456.78", variable + 1));
+    RuntimeDecimal d;
+    std::memcpy(&d, variable + 1, sizeof(d));
+    char text[LC_DECIMAL_TEXT_SIZE];
+    ASSERT_NE(rtDecimalToText(text, &d), nullptr);
+    EXPECT_STREQ(text, "-1234567890123456.78");
+    // 19 digits before the point: refused, the variable keeps its value.
+    unsigned char before[17];
+    std::memcpy(before, variable, sizeof(before));
+    EXPECT_FALSE(DecimalFromColumnText("1234567890123456789", variable + 1));
+    EXPECT_FALSE(DecimalFromColumnText("12x", variable + 1));
+    EXPECT_FALSE(DecimalFromColumnText(nullptr, variable + 1));
+    EXPECT_EQ(std::memcmp(before, variable, sizeof(before)), 0);
+}
+
+TEST(FetchedValue, DateTimeValuesCarryTheirMarks) {
+    // Fields are read by value (unary +): the record is byte-packed.
+    DateTimeValue date = MakeDateValue(1999, 12, 29);
+    EXPECT_EQ(+date.Year, 99);
+    EXPECT_EQ(+date.Month, 12);
+    EXPECT_EQ(+date.Day, 29);
+    EXPECT_EQ(+date.Hour, LC_DATETIME_NO_TIME);
+    EXPECT_EQ(DateTimePartsOf(date), kPartsDateOnly);
+    DateTimeValue time = MakeTimeValue(13, 14, 15);
+    EXPECT_EQ(+time.Year, LC_DATETIME_NO_DATE);
+    EXPECT_EQ(+time.Hour, 13);
+    EXPECT_EQ(DateTimePartsOf(time), kPartsTimeOnly);
+    DateTimeValue both = MakeDateTimeValue(2000, 1, 2, 3, 4, 5);
+    EXPECT_EQ(DateTimePartsOf(both), kPartsDateAndTime);
+    // The bytes that carry no field are 0.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&time);
+    for (int i : {0, 1, 2, 3, 11}) EXPECT_EQ(bytes[i], 0) << i;
 }
 
 }  // namespace

@@ -90,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         PictureCase{"f", TimeOnly(0, 0, 7), "0"},
         // Escapes and multi-byte text.
         PictureCase{"\\\\yyyy", DateOnly(2000, 1, 1), "\\2000"},
-        PictureCase{"'it''s' yyyy", DateOnly(2000, 1, 1), "its 2000"},
+        PictureCase{"'it''s' yyyy", DateOnly(2000, 1, 1), "it's 2000"},
+        PictureCase{"yyyy''mm", DateOnly(2000, 7, 1), "200007"},
         PictureCase{"yyyy\xC3\xA9mm", DateOnly(2000, 5, 1), "2000\xC3\xA9" "05"},
         PictureCase{"", DateOnly(2000, 1, 1), ""},
         // Rejected pictures.
