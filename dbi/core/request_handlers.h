@@ -17,6 +17,7 @@ RequestResult RequestConnect(TransactionBlock* block);          // 35, 67
 RequestResult RequestDisconnect(TransactionBlock* block);       // 4
 RequestResult RequestShareConnection(TransactionBlock* block);  // 116
 RequestResult RequestUserName(TransactionBlock* block);         // 171, 268
+RequestResult RequestFunctionList(TransactionBlock* block);     // 29
 RequestResult RequestAffectedRows(TransactionBlock* block);     // 38
 RequestResult RequestReleaseBindCache(TransactionBlock* block); // 246
 RequestResult RequestNoResult(TransactionBlock* block);         // 25, 100: ResultValue 0
@@ -49,7 +50,6 @@ RequestResult RequestDescribe(TransactionBlock* block);          // 53, 54
 RequestResult RequestProcedure(TransactionBlock* block);         // 30, 75, 248
 RequestResult RequestTypeInfo(TransactionBlock* block);          // 17, 39, 124, 252
 RequestResult RequestLiteral(TransactionBlock* block);           // 19, 49, 291
-RequestResult RequestFunctionList(TransactionBlock* block);      // 29
 RequestResult RequestQuoteIdentifier(TransactionBlock* block);   // 172
 RequestResult RequestTableList(TransactionBlock* block);         // 7, 8, 70, 73, 74
 RequestResult RequestColumnList(TransactionBlock* block);        // 9, 10, 61, 199, 200

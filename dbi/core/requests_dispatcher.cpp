@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "dbi/core/block_text.h"
+#include "dbi/core/error_text.h"
 #include "dbi/core/extension_block.h"
 #include "dbi/core/metadata.h"
 #include "dbi/core/request_handlers.h"
@@ -112,6 +113,20 @@ RequestResult RequestUserName(TransactionBlock* block) {
     // A failure leaves UserName and ReturnCode as they are.
     if (extension->MetaData->getUserName(name, sizeof name) == 0)
         block->UserName = lcstg_copy_text(block->HeapHandle, name, 0);
+    return RequestResult::kDone;
+}
+
+RequestResult RequestFunctionList(TransactionBlock* block) {
+    ExtensionBlock* extension = ExtensionOf(block);
+    if (!extension->MetaData) {
+        FailWithString(block, kStrNoExtensionBlock);
+        return RequestResult::kDone;
+    }
+    char** names = nullptr;
+    if (extension->MetaData->GetFunctionList(&names) == 0 && names)
+        block->ResultValue = reinterpret_cast<uintptr_t>(names);  // the list stays the metadata's
+    else
+        SetErrorFromMetaData(extension, extension->MetaData, nullptr);
     return RequestResult::kDone;
 }
 

@@ -10,6 +10,7 @@
 #include "block_fixture.h"
 #include "dbi/core/dispatcher.h"
 #include "dbi/core/extension_block.h"
+#include "dbi/core/metadata.h"
 #include "dbi/schema/catalog_manager.h"
 #include "runcore/column_records.h"
 #include "runcore/list.h"
@@ -207,7 +208,7 @@ TEST_F(Connected, RequestsWithoutWork) {
 }
 
 TEST_F(Connected, HandlersNotWrittenYetFailPlainly) {
-    for (uint32_t code : {1u, 2u, 5u, 9u, 22u, 23u, 29u, 30u, 17u, 19u, 172u, 7u, 189u, 139u, 140u, 84u, 205u,
+    for (uint32_t code : {1u, 2u, 5u, 9u, 22u, 23u, 30u, 17u, 19u, 172u, 7u, 189u, 139u, 140u, 84u, 205u,
                           224u, 88u, 96u, 120u}) {
         Dirty(b.tb);
         EXPECT_EQ(b.Run(code), 0) << code;
@@ -241,6 +242,22 @@ TEST_F(Connected, UserNameGivenIsKeptAndNoMetaDataIsRefused) {
     EXPECT_STREQ(b.tb->ErrorText, kNoExtension);
     EXPECT_EQ(Read(b.tb->ReturnCode), 999);
     EXPECT_EQ(Read(b.tb->SqlCode), 12345);
+}
+
+TEST_F(Connected, FunctionNamesNeedTheMetaData) {
+    Dirty(b.tb);
+    EXPECT_EQ(b.Run(29), 0);
+    EXPECT_STREQ(b.tb->ErrorText, kNoExtension);
+    EXPECT_EQ(Read(b.tb->ReturnCode), 999);
+    EXPECT_EQ(Read(b.tb->ResultValue), 0u);
+
+    // Metadata over no driver object: the lookup fails and says why.
+    b.Ext()->MetaData = (new CLCJdbcDatabaseMetaData("jdbc:x", "x.Driver", "X", nullptr))->AddRef();
+    EXPECT_EQ(b.Run(29), 0);
+    EXPECT_EQ(Read(b.tb->ReturnCode), 999);
+    EXPECT_STRNE(b.tb->ErrorText, "");
+    EXPECT_EQ(Read(b.tb->ResultValue), 0u);
+    EXPECT_EQ(Read(b.tb->SqlCode), -1);
 }
 
 TEST_F(Connected, Request64WithoutCatalogCopiesTheDescriptor) {
