@@ -1,0 +1,114 @@
+// The stand-in browser: loads the plug-in, creates one instance per EMBED
+// element, serves the URLs it asks for as streams, and drives the window and
+// stream notifications from its own loop in a scripted order.
+#ifndef LC_HOST_LCPAGE_BROWSER_H
+#define LC_HOST_LCPAGE_BROWSER_H
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "html_embed.h"
+#include "platform/dynlib.h"
+#include "platform/window.h"
+#include "plugin/npapi.h"
+#include "site_map.h"
+
+namespace lcpage {
+
+// One URL the browser still has to answer.
+struct Request {
+    std::string id;            // "src", "get<k>" or "post<k>"
+    std::string url;           // absolute URL
+    bool notify = false;       // answer with NPP_URLNotify afterwards
+    void* notifyData = nullptr;  // notify data of the request
+};
+
+// One plug-in instance with its element, window and pending requests.
+struct Instance {
+    int number = 0;                      // 1, 2, ... in page order
+    NPInstanceRecord npp{};              // what the plug-in sees
+    bool alive = false;                  // between NPP_New and NPP_Destroy
+    std::vector<std::string> names;      // attribute names
+    std::vector<std::string> values;     // attribute values
+    std::vector<bool> hasValue;          // false for valueless attributes
+    std::deque<Request> pending;         // requests in arrival order
+    int gets = 0;                        // GetURL requests so far
+    int posts = 0;                       // PostURLNotify requests so far
+    int saved = 0;                       // files saved so far
+    plat::WindowHandle window = nullptr; // the element's window in the page
+    std::uint32_t width = 300, height = 150;  // from WIDTH and HEIGHT
+    std::filesystem::path downloads;     // this instance's download folder
+};
+
+// What the command line asks for.
+struct Options {
+    std::string plugin;                  // path of the plug-in library
+    std::string page;                    // page file or http(s) URL
+    std::vector<std::string> order;      // delivery script tokens
+    std::set<std::string> breakUrls;     // URLs whose streams break half-way
+    bool refusePosts = false;            // PostURLNotify answers an error
+    std::size_t chunk = 4096;            // bytes per NPP_Write
+    std::filesystem::path downloads;     // root of download folders, or empty for a temporary one
+    bool keepDownloads = false;          // leave the download folders behind
+    std::uint16_t browserVersion = 0x0011;  // version written into the browser table
+    std::uint16_t browserSize = sizeof(NPBrowserFuncs);  // size written into the browser table
+};
+
+class Browser {
+public:
+    Browser(const Options& options, SiteMap& sites);
+    ~Browser();
+
+    // Runs the whole page: load, instances, deliveries, destroy, shutdown.
+    // Answers the process exit code.
+    int Run();
+
+    // Browser functions the plug-in calls (through the table).
+    NPError GetUrl(NPP npp, const char* url, const char* target);
+    NPError PostUrlNotify(NPP npp, const char* url, const char* target, std::uint32_t len,
+                          const char* buf, NPBool file, void* notifyData);
+    void* MemAlloc(std::uint32_t size);
+    void MemFree(void* block);
+
+    static Browser* Current();
+
+private:
+    bool LoadPage(std::string& html);
+    void CreateInstances(const std::vector<EmbedElement>& elements);
+    void RunOrder();
+    void Deliver(Instance& inst, const Request& request);
+    void SetWindow(Instance& inst, bool withWindow);
+    void DestroyInstance(Instance& inst);
+    Instance* Find(NPP npp);
+    Instance* ByNumber(int number);
+    std::filesystem::path SaveDownload(Instance& inst, const std::string& url,
+                                       const std::filesystem::path& from);
+
+    Options options_;
+    SiteMap& sites_;
+    std::string pageUrl_;                // absolute URL of the page
+    plat::ModuleHandle plugin_ = nullptr;
+    NPBrowserFuncs browserFuncs_{};
+    NPPluginFuncs pluginFuncs_{};
+    std::vector<std::unique_ptr<Instance>> instances_;
+    std::map<void*, std::uint32_t> blocks_;  // live MemAlloc blocks and sizes
+    std::size_t allocs_ = 0, frees_ = 0, badFrees_ = 0;
+    std::filesystem::path downloadRoot_;
+    bool ownsDownloadRoot_ = false;
+    bool inPluginCall_ = false;          // a plug-in function is running
+};
+
+// Writes one transcript line "page: ..." to standard output.
+void Say(const std::string& line);
+// A printable, quoted form of bytes.
+std::string Quoted(const char* bytes, std::size_t length);
+
+}  // namespace lcpage
+
+#endif

@@ -1,0 +1,344 @@
+#include "plugin/url_rules.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace pagehost {
+
+namespace {
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool EqualsNoCase(const std::string& a, const char* b) { return Lower(a) == b; }
+
+// The parts of a URL text, before any normalisation.
+struct RawUrl {
+    std::string scheme;      // without ':'; empty for a relative reference
+    bool hasAuthority = false;
+    std::string authority;   // between "//" and the path
+    std::string path;
+    bool hasQuery = false;
+    std::string query;       // without '?'
+    bool hasFragment = false;
+    std::string fragment;    // without '#'
+};
+
+bool IsSchemeText(const std::string& s) {
+    if (s.empty() || !std::isalpha(static_cast<unsigned char>(s[0]))) return false;
+    for (char c : s)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
+            return false;
+    return true;
+}
+
+RawUrl Split(const std::string& text) {
+    RawUrl u;
+    std::string s = text;
+    std::size_t hash = s.find('#');
+    if (hash != std::string::npos) {
+        u.hasFragment = true;
+        u.fragment = s.substr(hash + 1);
+        s.erase(hash);
+    }
+    std::size_t q = s.find('?');
+    if (q != std::string::npos) {
+        u.hasQuery = true;
+        u.query = s.substr(q + 1);
+        s.erase(q);
+    }
+    std::size_t colon = s.find(':');
+    std::size_t slash = s.find('/');
+    if (colon != std::string::npos && (slash == std::string::npos || colon < slash) &&
+        IsSchemeText(s.substr(0, colon))) {
+        u.scheme = s.substr(0, colon);
+        s.erase(0, colon + 1);
+    }
+    if (s.compare(0, 2, "//") == 0) {
+        u.hasAuthority = true;
+        std::size_t end = s.find('/', 2);
+        u.authority = s.substr(2, end == std::string::npos ? std::string::npos : end - 2);
+        s = end == std::string::npos ? std::string() : s.substr(end);
+    }
+    u.path = s;
+    return u;
+}
+
+std::string Join(const RawUrl& u) {
+    std::string out;
+    if (!u.scheme.empty()) out += u.scheme + ":";
+    if (u.hasAuthority) out += "//" + u.authority;
+    out += u.path;
+    if (u.hasQuery) out += "?" + u.query;
+    if (u.hasFragment) out += "#" + u.fragment;
+    return out;
+}
+
+// Removes "." and ".." segments from an absolute or relative path.
+std::string RemoveDotSegments(const std::string& path) {
+    std::vector<std::string> out;
+    bool absolute = !path.empty() && path[0] == '/';
+    std::size_t i = absolute ? 1 : 0;
+    bool endsInDir = false;
+    while (i <= path.size()) {
+        std::size_t end = path.find('/', i);
+        if (end == std::string::npos) end = path.size();
+        std::string seg = path.substr(i, end - i);
+        bool last = end >= path.size();
+        if (seg == ".") {
+            endsInDir = last;
+        } else if (seg == "..") {
+            if (!out.empty()) out.pop_back();
+            endsInDir = last;
+        } else {
+            out.push_back(seg);
+            endsInDir = false;
+        }
+        i = end + 1;
+    }
+    std::string result = absolute ? "/" : "";
+    for (std::size_t k = 0; k < out.size(); ++k) {
+        if (k) result += "/";
+        result += out[k];
+    }
+    if (endsInDir && !out.empty() && result.back() != '/') result += "/";
+    return result;
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Percent-decodes a path; false for an encoded zero, slash or backslash.
+bool DecodePath(const std::string& path, std::string& out) {
+    out.clear();
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (path[i] == '%' && i + 2 < path.size() && HexValue(path[i + 1]) >= 0 &&
+            HexValue(path[i + 2]) >= 0) {
+            char c = static_cast<char>(HexValue(path[i + 1]) * 16 + HexValue(path[i + 2]));
+            if (c == '\0' || c == '/' || c == '\\') return false;
+            out += c;
+            i += 2;
+        } else {
+            out += path[i];
+        }
+    }
+    return true;
+}
+
+// Decodes only encoded dots, so "%2e%2e" cannot hide a ".." segment.
+std::string DecodeDots(const std::string& path) {
+    std::string out;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (path[i] == '%' && i + 2 < path.size() && path[i + 1] == '2' &&
+            (path[i + 2] == 'e' || path[i + 2] == 'E')) {
+            out += '.';
+            i += 2;
+        } else {
+            out += path[i];
+        }
+    }
+    return out;
+}
+
+bool InList(const std::string& origin, const std::vector<std::string>& list) {
+    return std::find(list.begin(), list.end(), origin) != list.end();
+}
+
+}  // namespace
+
+bool ParseAbsoluteUrl(const std::string& url, ParsedUrl& out) {
+    out = ParsedUrl();
+    for (unsigned char c : url)
+        if (c <= 0x20 || c == 0x7F || c == '\\') return false;
+    RawUrl raw = Split(url);
+    if (raw.scheme.empty()) return false;
+    out.scheme = Lower(raw.scheme);
+    if (raw.hasQuery) out.rest += "?" + raw.query;
+    if (raw.hasFragment) out.rest += "#" + raw.fragment;
+    if (!raw.hasAuthority) {
+        if (out.scheme == "http" || out.scheme == "https" || out.scheme == "file") return false;
+        out.path = raw.path;
+        return true;
+    }
+    std::string auth = raw.authority;
+    std::size_t at = auth.rfind('@');
+    if (at != std::string::npos) auth.erase(0, at + 1);
+    std::string host, port;
+    if (!auth.empty() && auth[0] == '[') {
+        std::size_t close = auth.find(']');
+        if (close == std::string::npos) return false;
+        host = auth.substr(0, close + 1);
+        std::string after = auth.substr(close + 1);
+        if (!after.empty()) {
+            if (after[0] != ':') return false;
+            port = after.substr(1);
+        }
+    } else {
+        std::size_t colon = auth.find(':');
+        host = auth.substr(0, colon);
+        if (colon != std::string::npos) port = auth.substr(colon + 1);
+    }
+    for (char c : port)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    if (!port.empty()) {
+        if (port.size() > 5) return false;
+        unsigned long n = std::stoul(port);
+        if (n > 65535) return false;
+        port = std::to_string(n);
+        if ((out.scheme == "http" && n == 80) || (out.scheme == "https" && n == 443)) port.clear();
+    }
+    out.host = Lower(host);
+    out.port = port;
+    if (out.scheme == "file") {
+        if (out.host == "localhost") out.host.clear();
+        if (!port.empty()) return false;
+    } else if ((out.scheme == "http" || out.scheme == "https") && out.host.empty()) {
+        return false;
+    }
+    out.path = RemoveDotSegments(DecodeDots(raw.path.empty() ? "/" : raw.path));
+    if (out.path.empty() || out.path[0] != '/') out.path = "/" + out.path;
+    return true;
+}
+
+std::string OriginOf(const ParsedUrl& url) {
+    std::string origin = url.scheme + "://" + url.host;
+    if (!url.port.empty()) origin += ":" + url.port;
+    return origin;
+}
+
+bool NormalizeOrigin(const std::string& text, std::string& origin) {
+    std::string t = text;
+    while (!t.empty() && t.back() == '/') t.pop_back();
+    if (t.find('@') != std::string::npos) return false;
+    ParsedUrl u;
+    if (!ParseAbsoluteUrl(t, u)) return false;
+    if ((u.scheme != "http" && u.scheme != "https") || u.path != "/" || !u.rest.empty()) return false;
+    origin = OriginOf(u);
+    return true;
+}
+
+std::string ResolveReference(const std::string& base, const std::string& ref) {
+    RawUrl r = Split(ref);
+    if (!r.scheme.empty()) return ref;
+    RawUrl b = Split(base);
+    RawUrl t;
+    t.scheme = b.scheme;
+    t.hasFragment = r.hasFragment;
+    t.fragment = r.fragment;
+    if (r.hasAuthority) {
+        t.hasAuthority = true;
+        t.authority = r.authority;
+        t.path = RemoveDotSegments(r.path);
+        t.hasQuery = r.hasQuery;
+        t.query = r.query;
+        return Join(t);
+    }
+    t.hasAuthority = b.hasAuthority;
+    t.authority = b.authority;
+    if (r.path.empty()) {
+        t.path = b.path;
+        t.hasQuery = r.hasQuery ? true : b.hasQuery;
+        t.query = r.hasQuery ? r.query : b.query;
+        return Join(t);
+    }
+    if (r.path[0] == '/') {
+        t.path = RemoveDotSegments(r.path);
+    } else {
+        std::string merged;
+        if (b.hasAuthority && b.path.empty()) {
+            merged = "/" + r.path;
+        } else {
+            std::size_t slash = b.path.rfind('/');
+            merged = (slash == std::string::npos ? std::string() : b.path.substr(0, slash + 1)) + r.path;
+        }
+        t.path = RemoveDotSegments(merged);
+    }
+    t.hasQuery = r.hasQuery;
+    t.query = r.query;
+    return Join(t);
+}
+
+UrlVerdict CheckOrigin(const std::string& sourceUrl, const std::string& url,
+                       const std::vector<std::string>& trusted) {
+    ParsedUrl source, target;
+    if (!ParseAbsoluteUrl(sourceUrl, source) || !ParseAbsoluteUrl(url, target))
+        return UrlVerdict::kBadUrl;
+    if (target.scheme == "https") {
+        if (OriginOf(target) == OriginOf(source) || InList(OriginOf(target), trusted))
+            return UrlVerdict::kAllowed;
+        return UrlVerdict::kOtherOrigin;
+    }
+    if (target.scheme == "http")
+        return InList(OriginOf(target), trusted) ? UrlVerdict::kAllowed : UrlVerdict::kOtherOrigin;
+    if (target.scheme == "file") {
+        if (source.scheme != "file" || !target.host.empty() || !source.host.empty())
+            return UrlVerdict::kOtherOrigin;
+        std::string folder = source.path.substr(0, source.path.rfind('/') + 1);
+        std::string decodedFolder, decodedPath;
+        if (!DecodePath(folder, decodedFolder) || !DecodePath(target.path, decodedPath))
+            return UrlVerdict::kOutsideFolder;
+        if (decodedPath.size() > decodedFolder.size() &&
+            decodedPath.compare(0, decodedFolder.size(), decodedFolder) == 0)
+            return UrlVerdict::kAllowed;
+        return UrlVerdict::kOutsideFolder;
+    }
+    return UrlVerdict::kOtherOrigin;
+}
+
+bool IsNavigableUrl(const std::string& url) {
+    ParsedUrl u;
+    return ParseAbsoluteUrl(url, u) && (u.scheme == "http" || u.scheme == "https") && !u.host.empty();
+}
+
+bool IsValidHeaderText(const char* headers) {
+    if (!headers || !*headers) return true;
+    std::string text = headers;
+    std::size_t pos = 0;
+    for (;;) {
+        std::size_t end = text.find("\r\n", pos);
+        if (end == std::string::npos) return false;  // every line ends with CRLF
+        std::string line = text.substr(pos, end - pos);
+        pos = end + 2;
+        if (line.empty()) return pos == text.size();  // the empty line ends the text
+        std::size_t colon = line.find(':');
+        if (colon == std::string::npos || colon == 0) return false;
+        std::string name = line.substr(0, colon);
+        for (char c : name) {
+            unsigned char u = static_cast<unsigned char>(c);
+            if (!(std::isalnum(u) || std::strchr("!#$%&'*+-.^_`|~", c))) return false;
+        }
+        for (std::size_t i = colon + 1; i < line.size(); ++i) {
+            unsigned char u = static_cast<unsigned char>(line[i]);
+            if ((u < 0x20 && u != '\t') || u == 0x7F) return false;
+        }
+        if (EqualsNoCase(name, "host") || EqualsNoCase(name, "content-length")) return false;
+    }
+}
+
+bool IsSourceStream(const std::string& streamUrl, const std::string& src) {
+    if (src.empty()) return false;
+    ParsedUrl stream;
+    if (!ParseAbsoluteUrl(streamUrl, stream)) return false;
+    ParsedUrl absolute;
+    if (ParseAbsoluteUrl(src, absolute))
+        return absolute.scheme == stream.scheme && absolute.host == stream.host &&
+               absolute.port == stream.port && absolute.path == stream.path;
+    RawUrl r = Split(src);
+    if (r.hasAuthority || !r.scheme.empty() || r.path.empty()) return false;
+    std::string path = DecodeDots(r.path);
+    if (path[0] == '/') return RemoveDotSegments(path) == stream.path;
+    // A relative name: its segments after any leading "./" and "../" must end
+    // the stream's path.
+    std::string tail = RemoveDotSegments("/" + path);
+    return stream.path.size() >= tail.size() &&
+           stream.path.compare(stream.path.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace pagehost

@@ -1,0 +1,194 @@
+// FN_PluginStart and FN_PluginStop of the stand-in run-time: record what the
+// plug-in passes, make a session and a child window, run the scripted
+// application, and stop it again.
+#include <string>
+
+#include "platform/window.h"
+#include "runcore/plugin_exports.h"
+#include "runcore/plugin_state.h"
+
+namespace rtplugin {
+
+namespace {
+
+// UTF-16 text as UTF-8 (unpaired surrogates become U+FFFD).
+std::string FromWide(const char16_t* w) {
+    std::string out;
+    for (std::size_t i = 0; w[i]; ++i) {
+        std::uint32_t c = w[i];
+        if (c >= 0xD800 && c < 0xDC00 && w[i + 1] >= 0xDC00 && w[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (w[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c < 0xE000) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// A text argument in the start's form, quoted for the record.
+std::string TextArg(const void* text, bool wide) {
+    if (!text) return "null";
+    std::string utf8 = wide ? FromWide(static_cast<const char16_t*>(text))
+                            : std::string(static_cast<const char*>(text));
+    return Quote(utf8.c_str());
+}
+
+// The application's window: records WM_CLOSE and closes.
+std::intptr_t ChildWindowProc(void* context, plat::WindowHandle window, unsigned message,
+                              std::uintptr_t, std::intptr_t) {
+    if (message == plat::kWmClose) {
+        Record("child window received WM_CLOSE");
+        plat::DestroyWindow(window);
+        PluginRuntime& rt = Runtime();
+        std::lock_guard<std::recursive_mutex> lock(rt.mutex);
+        RtSession* s = FindSession(context);
+        if (s && s->childWindow == static_cast<void*>(window)) s->childWindow = nullptr;
+    }
+    return 0;
+}
+
+}  // namespace
+
+}  // namespace rtplugin
+
+using namespace rtplugin;
+
+extern "C" {
+
+int LC_CALL FN_PluginStart(void* module, const void* application, const void* const* libraries,
+                           std::int32_t libraryCount, std::uint32_t windowFlag, std::int32_t width,
+                           std::int32_t height, std::int32_t reserved1, std::int32_t reserved2,
+                           void* browserWindow, const void* objectName, const void* commandParm,
+                           std::uintptr_t* handle3, std::uintptr_t* session,
+                           std::uintptr_t* handle2, void** childWindow,
+                           LCIContextServiceProvider* provider) {
+    PluginRuntime& rt = Runtime();
+    std::lock_guard<std::recursive_mutex> lock(rt.mutex);
+    LoadScript(rt);
+    int call = ++rt.startCalls;
+
+    // A UTF-16 path of at least two characters has a zero second byte; a
+    // UTF-8 one never does.
+    bool wide = false;
+    if (libraries && libraryCount > 0 && libraries[0]) {
+        const unsigned char* first = static_cast<const unsigned char*>(libraries[0]);
+        wide = first[0] != 0 && first[1] == 0;
+    }
+    Record("FN_PluginStart call=" + std::to_string(call) + " form=" + (wide ? "wide" : "narrow") +
+           " module=" + (module ? "set" : "null") + " application=" + TextArg(application, wide) +
+           " libraries=" + std::to_string(libraryCount) + " window-flag=" +
+           std::to_string(windowFlag) + " width=" + std::to_string(width) + " height=" +
+           std::to_string(height) + " arg8=" + std::to_string(reserved1) + " arg9=" +
+           std::to_string(reserved2) + " parent=" + (browserWindow ? "set" : "null") +
+           " object=" + TextArg(objectName, wide) + " commandparm=" + TextArg(commandParm, wide) +
+           " provider=" + (provider ? "set" : "null"));
+    for (std::int32_t i = 0; libraries && i < libraryCount; ++i)
+        Record("library " + std::to_string(i + 1) + " " + TextArg(libraries[i], wide));
+
+    int result = 0;
+    if (!rt.startResults.empty())
+        result = rt.startResults[static_cast<std::size_t>(call - 1) < rt.startResults.size()
+                                     ? call - 1
+                                     : rt.startResults.size() - 1];
+    if (!handle3 || !session || !handle2 || !childWindow || !provider) result = -2;
+    if (result != 0) {
+        Record("FN_PluginStart -> " + std::to_string(result));
+        return result;
+    }
+
+    rt.sessions.push_back(std::make_unique<RtSession>());
+    RtSession* s = rt.sessions.back().get();
+    s->header.storage = lcstg_heap_create();
+    s->running = true;
+    s->provider = provider;
+    provider->AddRef();
+    *session = reinterpret_cast<std::uintptr_t>(s);
+    *handle2 = static_cast<std::uintptr_t>(call) * 2;
+    *handle3 = static_cast<std::uintptr_t>(call) * 2 + 1;
+    if (rt.createWindow) {
+        s->childWindow = plat::CreateWindow(ChildWindowProc, s,
+                                            static_cast<plat::WindowHandle>(browserWindow));
+    }
+    *childWindow = s->childWindow;
+    Record("FN_PluginStart -> 0 session=" + std::to_string(rt.sessions.size()) +
+           (s->childWindow ? " window=made" : " window=none"));
+    for (const Step& step : rt.steps) RunStep(*s, step);
+    return 0;
+}
+
+int LC_CALL FN_PluginStop(std::uintptr_t* session, std::uintptr_t* handle3, std::uintptr_t* handle2,
+                          void** childWindow) {
+    PluginRuntime& rt = Runtime();
+    std::lock_guard<std::recursive_mutex> lock(rt.mutex);
+    RtSession* s = session ? FindSession(reinterpret_cast<void*>(*session)) : nullptr;
+    bool handles = handle2 && handle3 && *handle2 != 0 && *handle3 != 0;
+    Record(std::string("FN_PluginStop session=") + (s ? "known" : "unknown") +
+           " handles=" + (handles ? "set" : "missing"));
+    if (!s || !s->running) return -1;
+    s->running = false;
+    if (s->childWindow && plat::IsWindow(static_cast<plat::WindowHandle>(s->childWindow))) {
+        plat::DestroyWindow(static_cast<plat::WindowHandle>(s->childWindow));
+        Record("child window closed by the stop");
+    }
+    s->childWindow = nullptr;
+    if (childWindow) *childWindow = nullptr;
+    ReleaseHeld(*s, !rt.keepServices, true);
+    *session = 0;
+    if (handle2) *handle2 = 0;
+    if (handle3) *handle3 = 0;
+    Record("application stopped; object references held: " +
+           std::to_string(lcrt_plugin_object_refs()));
+    return 0;
+}
+
+int LC_CALL lcrt_plugin_run(const char* steps) {
+    PluginRuntime& rt = Runtime();
+    std::lock_guard<std::recursive_mutex> lock(rt.mutex);
+    if (rt.sessions.empty() || !steps) return -1;
+    RtSession& s = *rt.sessions.back();
+    int failed = 0;
+    for (const Step& step : ParseSteps(steps))
+        if (!RunStep(s, step)) ++failed;
+    return failed;
+}
+
+void LC_CALL lcrt_plugin_reset(void) {
+    PluginRuntime& rt = Runtime();
+    std::lock_guard<std::recursive_mutex> lock(rt.mutex);
+    for (auto& s : rt.sessions) {
+        ReleaseHeld(*s, true, true);
+        if (s->childWindow) plat::DestroyWindow(static_cast<plat::WindowHandle>(s->childWindow));
+        if (s->header.storage) lcstg_heap_destroy(static_cast<LCHeap*>(s->header.storage));
+        s->header.storage = nullptr;
+    }
+    rt.sessions.clear();
+    rt.objects.clear();
+    rt.arrays.clear();
+    rt.blobs.clear();
+    rt.steps.clear();
+    rt.startResults.clear();
+    rt.startCalls = 0;
+    rt.dataResult = 0;
+    rt.createWindow = true;
+    rt.keepServices = false;
+    rt.scriptLoaded = false;
+    rt.record.clear();
+}
+
+}  // extern "C"
