@@ -19,9 +19,9 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // number of them that stand after the point (may be negative: the digits are
 // then followed by that many zeros before the point).
 struct ParsedText {
-    std::string digits;
-    long scale = 0;
-    bool negative = false;
+    std::string digits;     // significant digits, no leading zeros; empty for zero
+    long scale = 0;         // how many of them stand after the point (negative: zeros follow)
+    bool negative = false;  // the text had a '-' sign
 };
 
 // Reads `text` in the accepted form into `out`; false when it is refused.

@@ -73,8 +73,8 @@ void CheckIdentifierRequest(TransactionBlock* block, const char* extraChars);
 // escape (null or empty) or a name with neither '_' nor '%' the name is
 // copied as it is. The buffer always ends with a terminator and holds at
 // most size - 1 characters; an escape pair that no longer fits is left out
-// with everything after it, and a plain copy is cut at a UTF-8 character
-// boundary. A null name gives the empty text. Always returns 1 (nothing is
+// with everything after it, and a cut never ends inside a UTF-8 character.
+// A null name gives the empty text. Always returns 1 (nothing is
 // written when `buffer` is null or `size` is 0).
 int EscapeSearchPattern(const char* name, const char* escape, char* buffer, std::size_t size);
 
