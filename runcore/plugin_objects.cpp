@@ -148,6 +148,7 @@ int LC_CALL ob_insert_instance_ref(void* session, void* object, void** slot) {
     if (!FindSession(session) || !o) return -1;
     ++o->refs;
     *slot = o;
+    Record("reference to " + o->name + " taken");
     return 0;
 }
 
@@ -162,6 +163,7 @@ int LC_CALL ob_clear_instance_ref(void* session, void** slot) {
         return -1;
     }
     --o->refs;
+    Record("reference to " + o->name + " dropped");
     return 0;
 }
 

@@ -6,7 +6,8 @@
 // Configuration steps: "result N [N...]" (answers of successive starts, the last
 // repeats), "data-result N" (answer of the "InternetData" routine), "nowindow"
 // (the start makes no window), "keep-service" (the Internet services outlive
-// the stop). Application steps, run at each successful start: "service NAME",
+// the stop), "at-stop STEP" (a step run when the application is stopped).
+// Application steps, run at each successful start: "service NAME",
 // "keyword", "context", "fetch URL", "post URL DATA [HEADERS]", "navigate URL".
 #include <cstdio>
 #include <cstdlib>
@@ -189,6 +190,8 @@ void LoadScript(PluginRuntime& rt) {
             rt.createWindow = false;
         } else if (verb == "keep-service") {
             rt.keepServices = true;
+        } else if (verb == "at-stop" && step.words.size() > 1) {
+            rt.stopSteps.push_back(Step{std::vector<std::string>(step.words.begin() + 1, step.words.end())});
         } else {
             rt.steps.push_back(step);
         }

@@ -63,6 +63,15 @@ std::intptr_t ChildWindowProc(void* context, plat::WindowHandle window, unsigned
     return 0;
 }
 
+// "null", or the provider's number: 1 for the first one seen, and so on.
+std::string ProviderNumber(PluginRuntime& rt, LCIContextServiceProvider* provider) {
+    if (!provider) return "null";
+    for (std::size_t i = 0; i < rt.providers.size(); ++i)
+        if (rt.providers[i] == provider) return std::to_string(i + 1);
+    rt.providers.push_back(provider);
+    return std::to_string(rt.providers.size());
+}
+
 }  // namespace
 
 }  // namespace rtplugin
@@ -97,7 +106,7 @@ int LC_CALL FN_PluginStart(void* module, const void* application, const void* co
            std::to_string(height) + " arg8=" + std::to_string(reserved1) + " arg9=" +
            std::to_string(reserved2) + " parent=" + (browserWindow ? "set" : "null") +
            " object=" + TextArg(objectName, wide) + " commandparm=" + TextArg(commandParm, wide) +
-           " provider=" + (provider ? "set" : "null"));
+           " provider=" + ProviderNumber(rt, provider));
     for (std::int32_t i = 0; libraries && i < libraryCount; ++i)
         Record("library " + std::to_string(i + 1) + " " + TextArg(libraries[i], wide));
 
@@ -141,6 +150,7 @@ int LC_CALL FN_PluginStop(std::uintptr_t* session, std::uintptr_t* handle3, std:
     Record(std::string("FN_PluginStop session=") + (s ? "known" : "unknown") +
            " handles=" + (handles ? "set" : "missing"));
     if (!s || !s->running) return -1;
+    for (const Step& step : rt.stopSteps) RunStep(*s, step);
     s->running = false;
     if (s->childWindow && plat::IsWindow(static_cast<plat::WindowHandle>(s->childWindow))) {
         plat::DestroyWindow(static_cast<plat::WindowHandle>(s->childWindow));
@@ -182,6 +192,8 @@ void LC_CALL lcrt_plugin_reset(void) {
     rt.arrays.clear();
     rt.blobs.clear();
     rt.steps.clear();
+    rt.stopSteps.clear();
+    rt.providers.clear();
     rt.startResults.clear();
     rt.startCalls = 0;
     rt.dataResult = 0;

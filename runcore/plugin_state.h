@@ -56,6 +56,8 @@ struct PluginRuntime {
     std::uint32_t nextBlob = 1;
     bool scriptLoaded = false;
     std::vector<Step> steps;                // application steps run at start
+    std::vector<Step> stopSteps;            // application steps run when stopped ("at-stop ...")
+    std::vector<void*> providers;           // distinct providers seen, numbered from 1
     std::vector<int> startResults;          // results of successive starts (last repeats)
     int startCalls = 0;
     int dataResult = 0;                     // answer of rtRoutineExecByName

@@ -301,6 +301,11 @@ void Browser::Deliver(Instance& inst, const Request& request) {
         reason = NPRES_NETWORK_ERR;
     } else {
         bool broken = options_.breakUrls.count(url) > 0;
+        if (broken && stype == NP_ASFILEONLY) {
+            // The connection breaks before the file is complete: no file.
+            Say("broken " + who);
+            reason = NPRES_NETWORK_ERR;
+        }
         if (stype == NP_NORMAL || stype == NP_ASFILE) {
             std::size_t limit = broken ? data.size() / 2 : data.size();
             std::size_t offset = 0;

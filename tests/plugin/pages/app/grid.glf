@@ -1,0 +1,1 @@
+gridleaf grid
