@@ -20,6 +20,11 @@ public:
     ~Ref() { Reset(); }
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
+    Ref(Ref&& other) noexcept : p_(other.Detach()) {}
+    Ref& operator=(Ref&& other) noexcept {
+        if (this != &other) Attach(other.Detach());
+        return *this;
+    }
 
     T* get() const { return p_; }
     T* operator->() const { return p_; }

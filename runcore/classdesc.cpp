@@ -370,6 +370,8 @@ private:
         if (done->count(t)) return;
         if (t->ancestor) Members(const_cast<Type*>(t->ancestor), done);
         done->insert(t);
+        // A class that derives from a visual class is visual too.
+        if (t->ancestor && t->ancestor->visual) t->visual = true;
         if (t->ancestor) {
             t->variables = t->ancestor->variables;
             for (const auto& e : t->ancestor->scripts) t->scripts.push_back(ScriptEntry{e.script, e.declaring, false});

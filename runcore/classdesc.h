@@ -35,6 +35,7 @@
 //
 // Rules. A class without the system flag has an ancestor; a system class
 // derives from nothing or from a system class; ancestor chains do not loop.
+// A class that derives from a visual class is visual itself.
 // Variable names are unique in a class, inherited ones included. A script
 // whose name and argument types match an inherited one scripts that one
 // again and must have its return type; two such scripts in one class are an
