@@ -50,7 +50,8 @@ int StringToUtf8(JNIEnv* env, jstring s, std::string& out) {
     out.clear();
     if (!s) return -1;
     jsize len = env->GetStringLength(s);
-    if (len < 1) return ClearRaised(env) ? -1 : 0;
+    if (ClearRaised(env)) return -1;
+    if (len < 1) return 0;
     const jchar* chars = env->GetStringChars(s, nullptr);
     if (!chars) {
         ClearRaised(env);
@@ -83,7 +84,7 @@ T CallTyped(char** slot, JavaRef cls, JavaRef object, const char* name, const ch
     ClearPending(env);
     T result = failure;
     jmethodID mid = env->GetMethodID(JC(cls), name, descriptor);
-    if (mid) result = invoke(env, J(object), mid);
+    if (mid && !env->ExceptionCheck()) result = invoke(env, J(object), mid);
     if (slot) {
         if (JavaExceptionText(slot, reinterpret_cast<JavaEnv>(env))) result = failure;
     } else if (ClearRaised(env)) {
@@ -239,7 +240,7 @@ JavaRef JavaNewObject(JavaRef cls) {
     ClearPending(env);
     jobject object = nullptr;
     jmethodID ctor = env->GetMethodID(JC(cls), "<init>", "()V");
-    if (ctor) object = env->NewObject(JC(cls), ctor);
+    if (ctor && !env->ExceptionCheck()) object = env->NewObject(JC(cls), ctor);
     if (ClearRaised(env)) {
         if (object) env->DeleteLocalRef(object);
         return nullptr;
@@ -254,7 +255,7 @@ JavaRef JavaNewObjectV(JavaRef cls, const char* signature, ...) {
     std::string descriptor = std::string(signature) + "V";
     jobject object = nullptr;
     jmethodID ctor = env->GetMethodID(JC(cls), "<init>", descriptor.c_str());
-    if (ctor) {
+    if (ctor && !env->ExceptionCheck()) {
         va_list args;
         va_start(args, signature);
         object = env->NewObjectV(JC(cls), ctor, args);
@@ -354,7 +355,7 @@ unsigned char JavaCallStaticBooleanMethod(char** slot, JavaRef cls, const char* 
     ClearPending(env);
     unsigned char result = 0;
     jmethodID mid = env->GetStaticMethodID(JC(cls), name, descriptor);
-    if (mid) result = env->CallStaticBooleanMethod(JC(cls), mid, static_cast<jint>(argument));
+    if (mid && !env->ExceptionCheck()) result = env->CallStaticBooleanMethod(JC(cls), mid, static_cast<jint>(argument));
     if (slot) {
         if (JavaExceptionText(slot, reinterpret_cast<JavaEnv>(env))) result = 0;
     } else if (ClearRaised(env)) {
@@ -381,7 +382,7 @@ T StaticField(char** slot, JavaRef cls, const char* name, const char* sig, T fai
     ClearPending(env);
     T result = failure;
     jfieldID fid = env->GetStaticFieldID(JC(cls), name, sig);
-    if (fid) result = get(env, JC(cls), fid);
+    if (fid && !env->ExceptionCheck()) result = get(env, JC(cls), fid);
     if (slot) {
         if (JavaExceptionText(slot, reinterpret_cast<JavaEnv>(env))) result = failure;
     } else if (ClearRaised(env)) {
@@ -420,9 +421,9 @@ int JavaExceptionText(char** slot, JavaEnv java_env) {
     std::string text;
     bool ok = false;
     jclass throwable = env->FindClass("java/lang/Throwable");
-    if (throwable) {
+    if (throwable && !env->ExceptionCheck()) {
         jmethodID to_string = env->GetMethodID(throwable, "toString", "()Ljava/lang/String;");
-        if (to_string) {
+        if (to_string && !env->ExceptionCheck()) {
             auto str = static_cast<jstring>(env->CallObjectMethod(pending, to_string));
             if (!env->ExceptionCheck() && str) ok = StringToUtf8(env, str, text) == 0;
             if (str) env->DeleteLocalRef(str);
