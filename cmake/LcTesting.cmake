@@ -1,7 +1,11 @@
 # Test registration shared by every test folder.
 #
 #   lc_add_gtest(NAME name SOURCES ... [LIBS ...] [PURE] [JVM] [CLASSPATH ...]
-#                [ENVIRONMENT ...] [TIMEOUT s])
+#                [ENVIRONMENT ...] [DEPENDS target...] [TIMEOUT s])
+#
+# DEPENDS names targets built before the test (the jars, a host program);
+# use it rather than add_dependencies, since a sanitized build does not
+# create the JVM tests at all.
 #
 # PURE tests never start a JVM; they are the only ones registered in a
 # sanitized build (LC_SANITIZE). JVM tests run under -Xcheck:jni and fail on
@@ -16,7 +20,7 @@ if(NOT TARGET lc_pure_tests)
 endif()
 
 function(lc_add_gtest)
-  cmake_parse_arguments(T "PURE;JVM" "NAME;TIMEOUT" "SOURCES;LIBS;CLASSPATH;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(T "PURE;JVM" "NAME;TIMEOUT" "SOURCES;LIBS;CLASSPATH;ENVIRONMENT;DEPENDS" ${ARGN})
   if(LC_SANITIZE AND NOT T_PURE)
     return()
   endif()
@@ -26,6 +30,9 @@ function(lc_add_gtest)
   target_compile_definitions(${T_NAME} PRIVATE
     LC_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     LC_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+  if(T_DEPENDS)
+    add_dependencies(${T_NAME} ${T_DEPENDS})
+  endif()
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   set(env ${T_ENVIRONMENT})
   if(T_JVM)
