@@ -242,6 +242,15 @@ TEST_F(Connected, UserNameGivenIsKeptAndNoMetaDataIsRefused) {
     EXPECT_STREQ(b.tb->ErrorText, kNoExtension);
     EXPECT_EQ(Read(b.tb->ReturnCode), 999);
     EXPECT_EQ(Read(b.tb->SqlCode), 12345);
+
+    // An empty name asks the metadata; its failure leaves name and ReturnCode.
+    b.Ext()->MetaData = (new CLCJdbcDatabaseMetaData("jdbc:x", "x.Driver", "X", nullptr))->AddRef();
+    char empty[] = "";
+    b.tb->UserName = empty;
+    EXPECT_EQ(b.Run(171), 0);
+    EXPECT_EQ(Read(b.tb->UserName), empty);
+    EXPECT_EQ(Read(b.tb->ReturnCode), 0);
+    EXPECT_EQ(Read(b.tb->SqlCode), 0);
 }
 
 TEST_F(Connected, FunctionNamesNeedTheMetaData) {
