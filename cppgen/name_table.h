@@ -14,7 +14,7 @@ public:
     // Takes the source's block size and capacity and adds each of its entries.
     LCGNameTable(const LCGNameTable& other);
     LCGNameTable& operator=(const LCGNameTable&) = delete;
-    virtual ~LCGNameTable();
+    ~LCGNameTable();
 
     // Block size of entries made from now on (1024 after construction).
     void SetBlockSize(int32_t size) { blockSize_ = size > 0 ? size : 1; }

@@ -2,6 +2,8 @@
 // descriptions.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -304,5 +306,52 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"class a : nonvisualobject\n  function long f()\n  function long F()\nend\n", "line 5: script 'F' is declared twice"},
         BadCase{"class a : long\nend\n", "line 3: ancestor 'long' is not a class"},
         BadCase{"var long x\n", "line 3: var outside a class"}));
+
+// The virtual-table slot of a member function (g++'s pointer-to-member
+// form: one more than the slot's byte offset).
+template <class F>
+std::size_t SlotOf(F member) {
+    static_assert(sizeof(F) >= sizeof(std::uintptr_t), "pointer to member");
+    std::uintptr_t raw = 0;
+    std::memcpy(&raw, &member, sizeof raw);
+    return (raw - 1) / sizeof(void*);
+}
+
+TEST(InterfaceLayout, SlotsStandWhereTheGeneratorCallsThem) {
+    EXPECT_EQ(SlotOf(&LCIUnknown::QueryInterface), 0u);
+    EXPECT_EQ(SlotOf(&LCIUnknown::Release), 2u);
+    EXPECT_EQ(SlotOf(&LCIString::GetValue), 3u);
+    EXPECT_EQ(SlotOf(&LCIString::CompareTo), 11u);
+    EXPECT_EQ(SlotOf(&LCIValue::GetValueAsLong), 16u);
+    EXPECT_EQ(SlotOf(&LCIValue::GetValueAsString), 20u);
+    EXPECT_EQ(SlotOf(&LCIValue::SetValueFromString), 38u);
+    EXPECT_EQ(SlotOf(&LCITypeDef::GetName), 3u);
+    EXPECT_EQ(SlotOf(&LCITypeDef::GetCategory), 6u);
+    EXPECT_EQ(SlotOf(&LCITypeDef::GetIsSystemType), 8u);
+    EXPECT_EQ(SlotOf(&LCITypeDef::GetIsVisualType), 9u);
+    EXPECT_EQ(SlotOf(&LCIClassDef::GetAncestor), 11u);
+    EXPECT_EQ(SlotOf(&LCIClassDef::GetVariableList), 17u);
+    EXPECT_EQ(SlotOf(&LCIClassDef::GetScriptList), 19u);
+    EXPECT_EQ(SlotOf(&LCIEnumerationDef::GetItemValue), 11u);
+    EXPECT_EQ(SlotOf(&LCIEnumerationDef::GetItemName), 12u);
+    EXPECT_EQ(SlotOf(&LCIEnumerationDef::GetItemCount), 13u);
+    EXPECT_EQ(SlotOf(&LCIVariableDef::GetName), 3u);
+    EXPECT_EQ(SlotOf(&LCIVariableDef::GetTypeInfo), 4u);
+    EXPECT_EQ(SlotOf(&LCIVariableDef::GetArrayKind), 5u);
+    EXPECT_EQ(SlotOf(&LCIVariableDef::GetReadAccess), 9u);
+    EXPECT_EQ(SlotOf(&LCIVariableDef::GetWriteAccess), 10u);
+    EXPECT_EQ(SlotOf(&LCIVariableDef::GetPassingMode), 12u);
+    EXPECT_EQ(SlotOf(&LCIScriptDef::GetSignature), 4u);
+    EXPECT_EQ(SlotOf(&LCIScriptDef::GetKind), 5u);
+    EXPECT_EQ(SlotOf(&LCIScriptDef::GetReturnType), 6u);
+    EXPECT_EQ(SlotOf(&LCIScriptDef::GetIsLocallyScripted), 12u);
+    EXPECT_EQ(SlotOf(&LCIScriptDef::GetSystemFunction), 14u);
+    EXPECT_EQ(SlotOf(&LCIScriptDef::GetArgumentCount), 20u);
+    EXPECT_EQ(SlotOf(&LCIScriptDef::GetArgumentList), 22u);
+    EXPECT_EQ(SlotOf(&LCIScriptDef::GetAccess), 26u);
+    EXPECT_EQ(SlotOf(&LCIVariableDefList::Add), 3u);
+    EXPECT_EQ(SlotOf(&LCIVariableDefList::GetFirst), 6u);
+    EXPECT_EQ(SlotOf(&LCIScriptDefList::GetNext), 7u);
+}
 
 }  // namespace
