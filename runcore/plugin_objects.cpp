@@ -64,7 +64,7 @@ std::string Quote(const char* text) {
 RtSession* FindSession(void* session) {
     PluginRuntime& rt = Runtime();
     for (auto& s : rt.sessions)
-        if (static_cast<void*>(s.get()) == session) return s.get();
+        if (static_cast<void*>(&s->header) == session) return s.get();
     return nullptr;
 }
 

@@ -87,7 +87,7 @@ LCResult AskService(RtSession& s, const std::string& name, RtObject** out) {
         return LC_E_FAIL;
     }
     void* instance = reinterpret_cast<void*>(1);  // must be cleared by the provider
-    LCResult hr = s.provider->GetContextService(&s, name.c_str(), 0, &instance);
+    LCResult hr = s.provider->GetContextService(&s.header, name.c_str(), 0, &instance);
     RtObject* o = FindObject(instance);
     std::string line = "service " + name + " -> " + Hex(hr);
     line += instance == nullptr ? " instance=null" : (o ? " instance=" + o->className : " instance=BAD");
@@ -213,7 +213,7 @@ bool RunStep(RtSession& s, const Step& step) {
         LCIInternetService* svc = Internet(s);
         if (!svc) return false;
         RtObject* result = NewResult(s);
-        LCResult hr = svc->FetchUrl(&s, w[1].c_str(), result);
+        LCResult hr = svc->FetchUrl(&s.header, w[1].c_str(), result);
         Record("fetch " + w[1] + " object=" + result->name + " -> " + Hex(hr));
         return hr == LC_S_OK;
     }
@@ -222,7 +222,7 @@ bool RunStep(RtSession& s, const Step& step) {
         if (!svc) return false;
         RtObject* result = NewResult(s);
         const char* headers = w.size() > 3 ? w[3].c_str() : "";
-        LCResult hr = svc->PostUrl(&s, w[1].c_str(), w[2].data(),
+        LCResult hr = svc->PostUrl(&s.header, w[1].c_str(), w[2].data(),
                                    static_cast<std::uint32_t>(w[2].size()), headers, result);
         Record("post " + w[1] + " object=" + result->name + " -> " + Hex(hr));
         return hr == LC_S_OK;
@@ -230,7 +230,7 @@ bool RunStep(RtSession& s, const Step& step) {
     if (verb == "navigate" && w.size() > 1) {
         LCIInternetService* svc = Internet(s);
         if (!svc) return false;
-        LCResult hr = svc->NavigateTop(&s, w[1].c_str());
+        LCResult hr = svc->NavigateTop(&s.header, w[1].c_str());
         Record("navigate " + w[1] + " -> " + Hex(hr));
         return hr == LC_S_OK;
     }

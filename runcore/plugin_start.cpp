@@ -127,11 +127,11 @@ int LC_CALL FN_PluginStart(void* module, const void* application, const void* co
     s->running = true;
     s->provider = provider;
     provider->AddRef();
-    *session = reinterpret_cast<std::uintptr_t>(s);
+    *session = reinterpret_cast<std::uintptr_t>(&s->header);
     *handle2 = static_cast<std::uintptr_t>(call) * 2;
     *handle3 = static_cast<std::uintptr_t>(call) * 2 + 1;
     if (rt.createWindow) {
-        s->childWindow = plat::CreateWindow(ChildWindowProc, s,
+        s->childWindow = plat::CreateWindow(ChildWindowProc, &s->header,
                                             static_cast<plat::WindowHandle>(browserWindow));
     }
     *childWindow = s->childWindow;

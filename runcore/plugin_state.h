@@ -31,7 +31,8 @@ struct RtArray {
     std::deque<LCRtValue> elements;         // value records, filled by the caller
 };
 
-// One started application.
+// One started application. The run-time session handed out is the address
+// of its header.
 struct RtSession {
     LCRtSessionHeader header{};             // what the plug-in reads (storage at 16)
     bool running = false;                   // between start and stop

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/msgbox.h"
+#include "plugin/version_info.h"
 
 namespace lcpage {
 
@@ -150,7 +151,7 @@ void Browser::CreateInstances(const std::vector<EmbedElement>& elements) {
         instances_.push_back(std::make_unique<Instance>());
         Instance& inst = *instances_.back();
         inst.number = ++number;
-        std::string type = "application/vnd.loomcraft7-s";
+        std::string type = pagehost::kMimeType;  // what the plug-in declares it handles
         for (const Attribute& a : e.attributes) {
             inst.names.push_back(a.name);
             inst.values.push_back(a.value);

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <vector>
 
+#include "plugin/version_info.h"
+
 namespace lcpage {
 
 namespace fs = std::filesystem;
@@ -189,7 +191,8 @@ std::string SiteMap::MimeType(const std::string& url) const {
     auto it = types_.find(url);
     if (it != types_.end()) return it->second;
     std::string ext = Lower(SanitizedExtension(url));
-    if (ext == "lcd" || ext == "lud" || ext == "lul" || ext == "lcl") return "application/vnd.loomcraft7-s";
+    if (ext == pagehost::kFileExtents || ext == "lud" || ext == "lul" || ext == "lcl")
+        return pagehost::kMimeType;
     if (ext == "glf") return "application/gridleaf7";
     if (ext == "html" || ext == "htm") return "text/html";
     if (ext == "txt") return "text/plain";
