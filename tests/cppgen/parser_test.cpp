@@ -281,10 +281,12 @@ TEST(Parser, DestroyingAParserReleasesItsTree) {
 }
 
 // A class whose calls forward to a real class, except that its ancestor
-// (also forwarded) cannot give its variable list.
+// (also forwarded) cannot give its variable list, and that it may call
+// itself visual.
 class BrokenAncestorClass final : public LCIClassDef {
 public:
-    BrokenAncestorClass(LCIClassDef* real, bool failVariables) : real_(real), failVariables_(failVariables) {
+    BrokenAncestorClass(LCIClassDef* real, bool failVariables, bool visual = false)
+        : real_(real), failVariables_(failVariables), visual_(visual) {
         real_->AddRef();
     }
     int32_t LC_CALL QueryInterface(const LCIID& iid, void** out) override {
@@ -311,7 +313,11 @@ public:
     int32_t GetCategory(int32_t* c) override { return real_->GetCategory(c); }
     int32_t Reserved7() override { return kLciNotImplemented; }
     int32_t GetIsSystemType(int32_t* f) override { return real_->GetIsSystemType(f); }
-    int32_t GetIsVisualType(int32_t* f) override { return real_->GetIsVisualType(f); }
+    int32_t GetIsVisualType(int32_t* f) override {
+        if (!visual_) return real_->GetIsVisualType(f);
+        *f = 1;
+        return 0;
+    }
     int32_t Reserved10() override { return kLciNotImplemented; }
     int32_t GetAncestor(LCIClassDef** a) override {
         LCIClassDef* up = nullptr;
@@ -339,6 +345,7 @@ private:
     ~BrokenAncestorClass() = default;
     LCIClassDef* real_;    // the class forwarded to, one reference
     bool failVariables_;   // GetVariableList fails
+    bool visual_;          // answers visual whatever the real class says
     uint32_t refs_ = 1;    // references held
 };
 
@@ -355,6 +362,19 @@ TEST(Parser, AnAncestorWithoutVariableListFailsTheParse) {
         EXPECT_EQ(parser.GetDefinitions().GetCount(), 0);
     }
     EXPECT_EQ(LiveCounts(), before);
+}
+
+TEST(Parser, AVisualClassIsNotWalkedPastItsAncestors) {
+    auto lib = LoadFixture("chain.desc");
+    Ref<LCIClassDef> real;
+    lib->FindClass("n_b", real.out());
+    Ref<LCIClassDef> visual(new BrokenAncestorClass(real.get(), false, true));
+    LCCPPParser parser;
+    // Met as a member's type (not selected): the visual check refuses it even
+    // though its ancestor is an acceptable class.
+    EXPECT_EQ(parser.AddClassType(1, visual.get()), lcg::kVisualType);
+    EXPECT_EQ(parser.GetDefinitions().GetCount(), 0);
+    EXPECT_EQ(Text(parser.GetErrorText()), "Visual object");
 }
 
 }  // namespace
