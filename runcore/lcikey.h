@@ -33,8 +33,8 @@ enum LcProfileEntryKind : uint32_t {
     kProfileEnd = 3,       // ends the table
 };
 
-// One record of a built-in profile table (20 bytes on a 32-bit target).
-#pragma pack(push, 1)
+// One record of a built-in profile table: 20 bytes on a 32-bit target, where
+// natural alignment already packs it; pointer-wide and aligned elsewhere.
 struct ProfileEntry {
     uint32_t Kind;      // LcProfileEntryKind
     const char* Name;   // key or value name
@@ -42,7 +42,7 @@ struct ProfileEntry {
     uint32_t Reserved1; // always 0
     uint32_t Reserved2; // always 0
 };
-#pragma pack(pop)
+static_assert(sizeof(void*) != 4 || sizeof(ProfileEntry) == 20, "ProfileEntry is 20 bytes");
 
 class LCIKey {
 public:
