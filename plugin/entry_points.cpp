@@ -81,6 +81,7 @@ void NPP_URLNotify(NPP, const char*, NPReason, void*) {}
 
 extern "C" {
 
+// Ordinal 100: keeps the browser's function table after checking it.
 LC_EXPORT NPError LC_CALL NP_Initialize(NPBrowserFuncs* browserFuncs) {
     if (!browserFuncs) return NPERR_INVALID_FUNCTABLE_ERROR;
     if ((browserFuncs->version >> 8) != 0) return NPERR_INCOMPATIBLE_VERSION_ERROR;
@@ -89,6 +90,7 @@ LC_EXPORT NPError LC_CALL NP_Initialize(NPBrowserFuncs* browserFuncs) {
     return NPERR_NO_ERROR;
 }
 
+// Ordinal 101: fills the plug-in's function table.
 LC_EXPORT NPError LC_CALL NP_GetEntryPoints(NPPluginFuncs* pluginFuncs) {
     if (!pluginFuncs || pluginFuncs->size < sizeof(NPPluginFuncs)) return NPERR_INVALID_FUNCTABLE_ERROR;
     pluginFuncs->version = 9;  // major 0, minor 9
@@ -106,12 +108,13 @@ LC_EXPORT NPError LC_CALL NP_GetEntryPoints(NPPluginFuncs* pluginFuncs) {
     return NPERR_NO_ERROR;
 }
 
+// Ordinal 102: forgets the browser's table.
 LC_EXPORT NPError LC_CALL NP_Shutdown(void) {
     pagehost::SetBrowserFuncs(nullptr);
     return NPERR_NO_ERROR;
 }
 
-// The old library exit entry; nothing to do.
+// Ordinal 1: the old library exit entry; nothing to do.
 LC_EXPORT void LC_CALL WEP(void) {}
 
 }  // extern "C"

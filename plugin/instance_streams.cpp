@@ -1,5 +1,5 @@
 // The browser's window and stream notifications of a plug-in instance.
-#include <cstring>
+#include <new>
 
 #include "platform/window.h"
 #include "plugin/instance.h"
@@ -35,8 +35,8 @@ NPError LCNETSCAPEPLUGIN::NewStream(NPMIMEType type, NPStream* stream, std::uint
     if (type && (EqualsNoCase(type, "application/gridleaf7") || EqualsNoCase(type, "application/gridleaf")))
         GridleafFlag = 1;
     if (!stream || !stype) return NPERR_GENERIC_ERROR;
-    StreamLink* link = static_cast<StreamLink*>(MemAlloc(sizeof(StreamLink)));
-    if (link) std::memset(link, 0, sizeof *link);
+    void* memory = MemAlloc(sizeof(StreamLink));
+    StreamLink* link = memory ? new (memory) StreamLink() : nullptr;
     if (Active()) {
         if (link) {
             link->kind = StreamLink::kAnswer;

@@ -264,9 +264,16 @@ fs::path Browser::SaveDownload(Instance& inst, const std::string& url, const fs:
 void Browser::Deliver(Instance& inst, const Request& request) {
     if (!inst.alive) return;
     std::string who = std::to_string(inst.number) + " " + request.id;
+    // A redirect gives the stream the URL it was finally answered from.
+    std::string url = request.url;
+    auto redirect = options_.redirects.find(url);
+    if (redirect != options_.redirects.end()) {
+        url = redirect->second;
+        Say("redirect " + who + " " + url);
+    }
     fs::path file;
     std::string problem;
-    bool found = sites_.Locate(request.url, file, problem);
+    bool found = sites_.Locate(url, file, problem);
     std::vector<char> data;
     if (found) {
         std::ifstream in(file, std::ios::binary);
@@ -276,10 +283,9 @@ void Browser::Deliver(Instance& inst, const Request& request) {
             problem = "unreadable";
         }
     }
-    std::string type = sites_.MimeType(request.url);
+    std::string type = sites_.MimeType(url);
     std::vector<char> typeText(type.begin(), type.end());
     typeText.push_back('\0');
-    std::string url = request.url;
     NPStream stream{};
     stream.url = url.c_str();
     stream.end = found ? static_cast<std::uint32_t>(data.size()) : 0;

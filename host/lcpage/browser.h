@@ -52,6 +52,7 @@ struct Options {
     std::string page;                    // page file or http(s) URL
     std::vector<std::string> order;      // delivery script tokens
     std::set<std::string> breakUrls;     // URLs whose streams break half-way
+    std::map<std::string, std::string> redirects;  // URL -> URL the server sends the request on to
     bool refusePosts = false;            // PostURLNotify answers an error
     std::size_t chunk = 4096;            // bytes per NPP_Write
     std::filesystem::path downloads;     // root of download folders, or empty for a temporary one

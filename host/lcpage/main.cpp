@@ -3,7 +3,8 @@
 // EMBED element and serves what the instances ask for, in the order given.
 //
 //   lcpage [--plugin PATH] [--origin ORIGIN=FOLDER]... [--order TOKENS]
-//          [--break URL]... [--type URL=MIME]... [--refuse-posts] [--chunk N]
+//          [--break URL]... [--redirect URL=URL]... [--type URL=MIME]...
+//          [--refuse-posts] [--chunk N]
 //          [--downloads FOLDER] [--keep-downloads] [--browser-version N]
 //          [--browser-size N] PAGE
 //
@@ -25,7 +26,8 @@ namespace {
 
 int Usage() {
     std::cerr << "usage: lcpage [--plugin PATH] [--origin ORIGIN=FOLDER]... [--order TOKENS]\n"
-                 "              [--break URL]... [--type URL=MIME]... [--refuse-posts] [--chunk N]\n"
+                 "              [--break URL]... [--redirect URL=URL]... [--type URL=MIME]...\n"
+                 "              [--refuse-posts] [--chunk N]\n"
                  "              [--downloads FOLDER] [--keep-downloads] [--browser-version N]\n"
                  "              [--browser-size N] PAGE\n";
     return 2;
@@ -70,6 +72,11 @@ int main(int argc, char** argv) {
             }
         } else if (a == "--order" && value(v)) {
             options.order = SplitCommas(v);
+        } else if (a == "--redirect" && value(v)) {
+            // FROM=TO, split at the first '=' (FROM holds none).
+            std::size_t eq = v.find('=');
+            if (eq == std::string::npos) return Usage();
+            options.redirects[v.substr(0, eq)] = v.substr(eq + 1);
         } else if (a == "--break" && value(v)) {
             options.breakUrls.insert(v);
         } else if (a == "--type" && value(v)) {

@@ -215,6 +215,8 @@ TEST(PluginStart, BadLibrariesRefuseTheStart) {
     const std::string failed = "A file of the application could not be downloaded.";
     const std::string origin = "A library of the application comes from a site this page may not load code from.";
     const std::string folder = "A library of the application lies outside the folder of the page's plug-in file.";
+    const std::string nosource = "The page's own plug-in file was not received, so its libraries cannot be checked.";
+    const std::string pageApp = "file://" + pagetest::Fixtures() + "/pages/app/";
     struct Case {
         const char* name;
         std::string page;
@@ -233,6 +235,12 @@ TEST(PluginStart, BadLibrariesRefuseTheStart) {
          "", origin},
         {"http listed", "https://shop.test/plainhttp.html", {"--origin", shopSite, "--origin", plainSite},
          "http://shop.test:80", ""},
+        {"library redirected to another origin", "pages/basic.html",
+         {"--origin", cdnSite, "--redirect", pageApp + "lib2.lcd=https://cdn.test/lib.lcd"}, "", origin},
+        {"library redirected inside the folder", "pages/basic.html",
+         {"--redirect", pageApp + "lib2.lcd=" + pageApp + "lib1.lcd"}, "", ""},
+        {"source redirected elsewhere", "pages/basic.html",
+         {"--origin", cdnSite, "--redirect", pageApp + "main.lcd=https://cdn.test/lib.lcd"}, "", nosource},
         {"broken download", "pages/basic.html",
          {"--break", "file://" + pagetest::Fixtures() + "/pages/app/lib1.lcd", "--order", "rest,window"},
          "", failed},
