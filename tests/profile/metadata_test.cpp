@@ -9,6 +9,8 @@
 #include "dbi/core/error.h"
 #include "dbi/core/hresult.h"
 #include "dbi/core/metadata.h"
+#include "dbi/core/ptrlist.h"
+#include "dbi/schema/syntax.h"
 #include "key_support.h"
 #include "runcore/registry.h"
 
@@ -91,6 +93,45 @@ TEST(FunctionList, SplitsAtCommasAndBlanksInTextOrder) {
     V names = Functions("", "", "", longList.c_str());
     EXPECT_EQ(names.size(), 121u);
     EXPECT_EQ(names[119], "FUNCTION_119()");
+}
+
+TEST(SyntaxObjectWithoutVm, WithoutMetaDataEverythingFails) {
+    CLCJdbcSyntax syntax(nullptr, nullptr);
+    EXPECT_STREQ(syntax.LevelSet(), "MINIMUM_SYNTAX");
+    int32_t flag = 1;
+    EXPECT_EQ(syntax.IsSyntaxSupported("CreateTable", &flag), kDbiFail);
+    EXPECT_EQ(flag, 0);
+    PtrList* tokens = reinterpret_cast<PtrList*>(1);
+    EXPECT_EQ(syntax.ParseSyntax("CreateTable", &tokens), kDbiFail);
+    EXPECT_EQ(tokens, nullptr);
+    char out[64] = "x";
+    EXPECT_EQ(syntax.ExpandSyntax("DropTable", out, sizeof out, nullptr), kDbiFail);
+    EXPECT_STREQ(out, "");
+    EXPECT_EQ(CLCJdbcSyntax::FreeSyntaxTokens(nullptr), kDbiOk);
+}
+
+TEST(SyntaxObjectWithoutVm, FailedGrammarQuestionsGiveTheMinimumSetOverTheProfile) {
+    lcreg_use_memory();
+    CLCJdbcDatabaseMetaData* meta =
+        (new CLCJdbcDatabaseMetaData("", "", "Velmor SQL Server", nullptr))->AddRef();
+    {
+        CLCJdbcSyntax syntax(nullptr, meta);  // takes its own reference
+        EXPECT_STREQ(syntax.LevelSet(), "MINIMUM_SYNTAX");
+        EXPECT_EQ(syntax.MetaData(), meta);
+        int32_t flag = 0;
+        EXPECT_EQ(syntax.IsSyntaxSupported("LCOuterJoin", &flag), kDbiOk);  // VELMOR_SYNTAX
+        EXPECT_EQ(flag, 1);
+        EXPECT_EQ(syntax.IsSyntaxSupported("DropTable", &flag), kDbiOk);  // both sets
+        EXPECT_EQ(flag, 1);
+        EXPECT_EQ(syntax.IsSyntaxSupported("GrantTablePrivilege", &flag), kDbiOk);
+        EXPECT_EQ(syntax.SyntaxContains("ColumnElement", "&Null", &flag), kDbiOk);
+        EXPECT_EQ(flag, 1);
+        EXPECT_EQ(syntax.IsSyntaxSupported("DeleteColumn", &flag), kDbiFail);
+        char out[8];
+        EXPECT_EQ(syntax.ExpandSyntax("LCOuterJoinOperator", out, sizeof out, nullptr), kDbiOk);
+        EXPECT_STREQ(out, "*");
+    }
+    meta->Release();  // the syntax object gave its reference back: this is the last
 }
 
 }  // namespace
