@@ -101,7 +101,7 @@ class ErrorTextCases : public ErrorText, public ::testing::WithParamInterface<Ca
 TEST_P(ErrorTextCases, TextAndReturnCode) {
     const Case& c = GetParam();
     Build(c.values, c.terse);
-    EXPECT_EQ(block.ReturnCode, c.return_code);
+    EXPECT_EQ(static_cast<int>(block.ReturnCode), c.return_code);
     EXPECT_EQ(Text(), c.text);
 }
 
@@ -112,7 +112,7 @@ TEST_F(ErrorText, FailedKindCallGivesTheInternalErrorText) {
     ErrorValues v{0, 0, nullptr, "x"};
     v.kind_throws = true;
     Build(v);
-    EXPECT_EQ(block.ReturnCode, 999);
+    EXPECT_EQ(static_cast<int>(block.ReturnCode), 999);
     EXPECT_EQ(Text(), "Loomcraft JDBC Internal Error");
 }
 
@@ -129,7 +129,7 @@ TEST_F(ErrorText, LongDriverMessageIsCutAtACharacterBoundary) {
     while (m.size() < 600) m += "\xE2\x82\xAC";  // €, three bytes
     Build({0, 42, nullptr, m.c_str()});
     std::string t = Text();
-    EXPECT_EQ(block.ReturnCode, 42);
+    EXPECT_EQ(static_cast<int>(block.ReturnCode), 42);
     EXPECT_EQ(t.size(), 252u);  // 84 whole characters; a 85th would pass 254 bytes
     EXPECT_EQ(t, m.substr(0, t.size()));
 }
@@ -139,7 +139,7 @@ TEST_F(ErrorText, LongTextWithDriverCodeOneKeepsItsSuffix) {
     Build({0, 1, nullptr, m.c_str()}, "yes");
     std::string t = Text();
     const std::string suffix = " (driver code 1)";
-    EXPECT_EQ(block.ReturnCode, 999);
+    EXPECT_EQ(static_cast<int>(block.ReturnCode), 999);
     EXPECT_EQ(t.size(), 254u);
     EXPECT_EQ(t.substr(t.size() - suffix.size()), suffix);
     EXPECT_EQ(t.rfind("SQLSTATE = UNKNOWN\r\nqqq", 0), 0u);
@@ -196,11 +196,11 @@ protected:
 
 TEST_F(ErrorHelpers, WithoutSourceOrErrorGiveTheInternalErrorText) {
     SetErrorFromCommand(ext, nullptr, nullptr);
-    EXPECT_EQ(tb->ReturnCode, 999);
+    EXPECT_EQ(static_cast<int>(tb->ReturnCode), 999);
     EXPECT_STREQ(tb->ErrorText, "Loomcraft JDBC Internal Error");
     tb->ReturnCode = 0;
     SetErrorFromSession(ext, nullptr, nullptr);
-    EXPECT_EQ(tb->ReturnCode, 999);
+    EXPECT_EQ(static_cast<int>(tb->ReturnCode), 999);
 }
 
 TEST_F(ErrorHelpers, GivenErrorIsUsedWithTheConnectionsMsgTerse) {
@@ -209,7 +209,7 @@ TEST_F(ErrorHelpers, GivenErrorIsUsedWithTheConnectionsMsgTerse) {
     values = {0, 77, "08001", "refused"};
     auto* error = new CLCJdbcError(reinterpret_cast<JavaRef>(fake.NewObject(LC_JAVA_CLASS_ERROR)));
     SetErrorFromSession(ext, nullptr, error);  // deleted by the helper
-    EXPECT_EQ(tb->ReturnCode, 77);
+    EXPECT_EQ(static_cast<int>(tb->ReturnCode), 77);
     EXPECT_STREQ(tb->ErrorText, "SQLSTATE = 08001\r\nrefused");
 }
 
@@ -228,7 +228,7 @@ TEST_F(ErrorHelpers, RowSetWithoutJavaErrorReportsItsExceptionText) {
     EXPECT_LT(rs.GetColumnInt(9, &v), 0);
     EXPECT_EQ(v, 123);
     SetErrorFromRowSet(ext, &rs, nullptr);
-    EXPECT_EQ(tb->ReturnCode, 999);
+    EXPECT_EQ(static_cast<int>(tb->ReturnCode), 999);
     EXPECT_STREQ(tb->ErrorText, "Java Exception : java.sql.SQLException: Invalid column index");
 }
 
