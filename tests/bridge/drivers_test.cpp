@@ -28,13 +28,14 @@ struct Driver {
     const char* driver;
     const char* url;    // an in-memory database; %s is replaced by a name per test
     const char* login;  // login id, "" for none
+    const char* long_text;  // a character type whose length the driver reports as 0 or above 32767
 };
 
 const Driver kDrivers[] = {
-    {"H2", "org.h2.Driver", "jdbc:h2:mem:%s", ""},
-    {"HSQLDB", "org.hsqldb.jdbc.JDBCDriver", "jdbc:hsqldb:mem:%s", "SA"},
-    {"Derby", "org.apache.derby.jdbc.EmbeddedDriver", "jdbc:derby:memory:%s;create=true", ""},
-    {"SQLite", "org.sqlite.JDBC", "jdbc:sqlite::memory:", ""},
+    {"H2", "org.h2.Driver", "jdbc:h2:mem:%s", "", "varchar"},
+    {"HSQLDB", "org.hsqldb.jdbc.JDBCDriver", "jdbc:hsqldb:mem:%s", "SA", "varchar(100000)"},
+    {"Derby", "org.apache.derby.jdbc.EmbeddedDriver", "jdbc:derby:memory:%s;create=true", "", "clob"},
+    {"SQLite", "org.sqlite.JDBC", "jdbc:sqlite::memory:", "", "text"},
 };
 
 std::string Upper(std::string s) {
@@ -312,6 +313,36 @@ TEST_P(Drivers, BinaryValueOf40000BytesIsReadIn32767ByteChunks) {
     EXPECT_EQ(capacities, (std::vector<uint32_t>{32767, 32767}));
     EXPECT_EQ(lengths, (std::vector<uint32_t>{32767, 7233}));
     EXPECT_TRUE(back == value);
+}
+
+TEST_P(Drivers, LongTextIsOfLength32767AndItsAsciiStreamCarriesUtf8) {
+    std::string ddl = std::string("create table lt (v ") + GetParam().long_text + ")";
+    Run(ddl.c_str());
+    const char* text = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC 100";
+    {
+        auto ins = session().NewCommand("insert into lt values (?)", 1);
+        ASSERT_TRUE(ins);
+        ASSERT_EQ(ins->SetString(1, text), 0) << Report(ins->Error().get()).text;
+        ASSERT_EQ(ins->Execute(), 0) << Report(ins->Error().get()).text;
+    }
+    std::unique_ptr<Command> cmd;
+    auto rs = Query("select v from lt", cmd);
+    ASSERT_TRUE(rs);
+    int length = 0;
+    ASSERT_EQ(rs->GetColumnLength(1, &length), 0);
+    EXPECT_EQ(length, 32767);
+    int more = 0;
+    ASSERT_EQ(rs->FetchNext(&more), 0);
+    uint32_t total = 0;
+    PtrList* chunks = nullptr;
+    ASSERT_EQ(rs->ReadStreamColumn(1, kRowSetAsciiStreamRow, &total, &chunks), 0);
+    ASSERT_NE(chunks, nullptr);
+    EXPECT_EQ(total, std::strlen(text));
+    auto* chunk = static_cast<JavaByteArray*>(chunks->head->value);
+    std::vector<char> bytes(chunk->Length + 1, '\0');
+    ASSERT_EQ(chunk->CopyOut(bytes.data(), chunk->Length), kJavaOk);
+    EXPECT_STREQ(bytes.data(), text);
+    CLCJdbcRowSet::FreeStreamChunks(&chunks);
 }
 
 TEST_P(Drivers, NullStreamGivesNoChunks) {
