@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dbi/core/error.h"
@@ -175,6 +176,36 @@ bool TypeRows(CLCJdbcDatabaseMetaData* meta, std::vector<std::pair<std::string, 
     return true;
 }
 
+// Builds a script of "name=value" lines.
+std::string Script(std::initializer_list<std::pair<const char*, std::string>> lines) {
+    std::string s;
+    for (const auto& l : lines) s += std::string(l.first) + "=" + l.second + "\n";
+    return s;
+}
+
+// Several threads map constants at once, each over its own wrapper: one loads
+// the process's tables, the others wait for them. (Defined first so that it
+// runs before any other test has loaded the tables.)
+TEST(ConstantTables, LoadOncePerProcessWhileOtherThreadsWait) {
+    lcreg_use_memory();
+    const int kThreads = 6;
+    std::vector<int32_t> codes(kThreads, -1);
+    std::vector<int32_t> results(kThreads, -1);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t, &codes, &results] {
+            Scripted s(Script({{"getDatabaseProductName", "Threaded"}}));
+            if (s.Meta() == nullptr) return;
+            results[t] = s.Meta()->MapProcedureColumnType(1, &codes[t]);  // procedureColumnIn
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(results[t], kDbiOk) << t;
+        EXPECT_EQ(codes[t], 14) << t;
+    }
+}
+
 // One driver and what its metadata is measured to answer.
 struct DriverCase {
     const char* Name;         // test name
@@ -332,13 +363,6 @@ TEST(PostgreSqlMetaData, AnswersOfTheLocalServer) {
     EXPECT_STREQ(syntax.LevelSet(), extended == 1 ? "EXTENDED_SYNTAX"
                                     : core == 1   ? "CORE_SYNTAX"
                                                   : "MINIMUM_SYNTAX");
-}
-
-// Builds a script of "name=value" lines.
-std::string Script(std::initializer_list<std::pair<const char*, std::string>> lines) {
-    std::string s;
-    for (const auto& l : lines) s += std::string(l.first) + "=" + l.second + "\n";
-    return s;
 }
 
 TEST(ScriptedMetaDataTest, BuiltInProductGetsItsSectionAndTemplates) {
