@@ -326,19 +326,25 @@ bool IsSourceStream(const std::string& streamUrl, const std::string& src) {
     if (src.empty()) return false;
     ParsedUrl stream;
     if (!ParseAbsoluteUrl(streamUrl, stream)) return false;
+    // Paths are compared decoded: the page may write a blank that the
+    // browser sends as %20.
+    std::string streamPath;
+    if (!DecodePath(stream.path, streamPath)) return false;
     ParsedUrl absolute;
+    std::string srcPath;
     if (ParseAbsoluteUrl(src, absolute))
         return absolute.scheme == stream.scheme && absolute.host == stream.host &&
-               absolute.port == stream.port && absolute.path == stream.path;
+               absolute.port == stream.port && DecodePath(absolute.path, srcPath) &&
+               srcPath == streamPath;
     RawUrl r = Split(src);
     if (r.hasAuthority || !r.scheme.empty() || r.path.empty()) return false;
-    std::string path = DecodeDots(r.path);
-    if (path[0] == '/') return RemoveDotSegments(path) == stream.path;
+    if (!DecodePath(DecodeDots(r.path), srcPath)) return false;
+    if (srcPath[0] == '/') return RemoveDotSegments(srcPath) == streamPath;
     // A relative name: its segments after any leading "./" and "../" must end
     // the stream's path.
-    std::string tail = RemoveDotSegments("/" + path);
-    return stream.path.size() >= tail.size() &&
-           stream.path.compare(stream.path.size() - tail.size(), tail.size(), tail) == 0;
+    std::string tail = RemoveDotSegments("/" + srcPath);
+    return streamPath.size() >= tail.size() &&
+           streamPath.compare(streamPath.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 }  // namespace pagehost

@@ -100,7 +100,36 @@ bool Inside(const fs::path& folder, const fs::path& inner) {
 
 }  // namespace
 
+namespace {
+
+// Encodes blanks, controls and non-ASCII bytes, as a browser does with the
+// URLs of a page.
+std::string EncodeUnsafe(const std::string& url) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : url) {
+        if (c <= 0x20 || c >= 0x7F) {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+std::string ResolveRaw(const std::string& base, const std::string& ref);
+
+}  // namespace
+
 std::string ResolveUrl(const std::string& base, const std::string& ref) {
+    return EncodeUnsafe(ResolveRaw(base, ref));
+}
+
+namespace {
+
+std::string ResolveRaw(const std::string& base, const std::string& ref) {
     std::string s, a, p, t;
     if (SplitUrl(ref, s, a, p, t)) {
         if (ref.compare(s.size() + 1, 2, "//") == 0) return s + "://" + a + RemoveDots(p) + t;
@@ -118,6 +147,8 @@ std::string ResolveUrl(const std::string& base, const std::string& ref) {
     std::string dir = path.substr(0, path.rfind('/') + 1);
     return prefix + RemoveDots(dir + rpath) + rtail;
 }
+
+}  // namespace
 
 std::string FileUrlOf(const fs::path& path) {
     static const char kHex[] = "0123456789ABCDEF";

@@ -224,6 +224,7 @@ TEST(PluginStart, BadLibrariesRefuseTheStart) {
         std::string trusted;   // LC_PAGEHOST_TRUSTED_ORIGINS, or empty
         std::string cause;     // empty: the application starts
     } cases[] = {
+        {"blank in the source's name", "pages/spaced.html", {}, "", ""},
         {"missing library", "pages/missing.html", {}, "", failed},
         {"../ out of the page's folder", "pages/escape.html", {}, "", failed},
         {"outside the plug-in file's folder", "pages/otherfolder.html", {}, "", folder},

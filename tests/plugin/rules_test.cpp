@@ -105,6 +105,9 @@ TEST(SourceStream, TheElementsSrcNamesItsOwnStream) {
         {"https://shop.test/app/xmain.lcd", "main.lcd", false},
         {"https://shop.test/app/main.lcd", "https://cdn.test/app/main.lcd", false},
         {"https://shop.test/app/main.lcd", "", false},
+        {"https://shop.test/app/my%20app.lcd", "app/my app.lcd", true},
+        {"https://shop.test/app/my%20app.lcd", "https://shop.test/app/my app.lcd", false},
+        {"https://shop.test/app/main.lcd", "app/main.lcd/", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(pagehost::IsSourceStream(c.stream, c.src), c.match) << c.stream << " / " << c.src;
