@@ -373,6 +373,9 @@ TEST(ScriptedMetaDataTest, BuiltInProductGetsItsSectionAndTemplates) {
                        {"getUserName", "sa"},
                        {"supportsCoreSQLGrammar", "true"},
                        {"storesUpperCaseIdentifiers", "true"},
+                       {"getIdentifierQuoteString", "\""},
+                       {"getMaxTableNameLength", "128"},
+                       {"getMaxColumnNameLength", "30"},
                        {"getNumericFunctions", "ABS,ACOS"}}));
     ASSERT_NE(s.Meta(), nullptr);
     CLCJdbcDatabaseMetaData* meta = s.Meta();
@@ -387,6 +390,13 @@ TEST(ScriptedMetaDataTest, BuiltInProductGetsItsSectionAndTemplates) {
     EXPECT_EQ(identifierCase, 2);
     EXPECT_EQ(meta->getUserName(buf, sizeof buf), kDbiOk);
     EXPECT_STREQ(buf, "SA");  // upper-cased for a DBMS that stores upper case
+    EXPECT_EQ(meta->GetIdentifierQuoteString(buf, sizeof buf), kDbiOk);
+    EXPECT_STREQ(buf, "\"");
+    int32_t length = 0;
+    EXPECT_EQ(meta->getMaxTableNameLength(&length), kDbiOk);
+    EXPECT_EQ(length, 128);
+    EXPECT_EQ(meta->getMaxColumnNameLength(&length), kDbiOk);
+    EXPECT_EQ(length, 30);
 
     CLCJdbcSyntax syntax(nullptr, meta);
     EXPECT_STREQ(syntax.LevelSet(), "CORE_SYNTAX");
