@@ -294,6 +294,10 @@ void Browser::Deliver(Instance& inst, const Request& request) {
     Say("stream " + who + " " + url + " type=" + type);
     NPError e = pluginFuncs_.newstream(&inst.npp, typeText.data(), &stream, 0, &stype);
     Say("stream " + who + " -> " + std::to_string(e) + " stype=" + std::to_string(stype));
+    if (options_.answersAsFiles && stype == NP_NORMAL) {
+        stype = NP_ASFILE;
+        Say("stream " + who + " saved as a file too");
+    }
     NPReason reason = NPRES_DONE;
     if (e != NPERR_NO_ERROR) {
         if (request.notify) pluginFuncs_.urlnotify(&inst.npp, url.c_str(), NPRES_NETWORK_ERR, request.notifyData);

@@ -54,6 +54,7 @@ struct Options {
     std::set<std::string> breakUrls;     // URLs whose streams break half-way
     std::map<std::string, std::string> redirects;  // URL -> URL the server sends the request on to
     bool refusePosts = false;            // PostURLNotify answers an error
+    bool answersAsFiles = false;         // normal streams are also saved to a file (NP_ASFILE)
     std::size_t chunk = 4096;            // bytes per NPP_Write
     std::filesystem::path downloads;     // root of download folders, or empty for a temporary one
     bool keepDownloads = false;          // leave the download folders behind

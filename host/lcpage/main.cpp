@@ -4,7 +4,7 @@
 //
 //   lcpage [--plugin PATH] [--origin ORIGIN=FOLDER]... [--order TOKENS]
 //          [--break URL]... [--redirect URL=URL]... [--type URL=MIME]...
-//          [--refuse-posts] [--chunk N]
+//          [--refuse-posts] [--answers-as-files] [--chunk N]
 //          [--downloads FOLDER] [--keep-downloads] [--browser-version N]
 //          [--browser-size N] PAGE
 //
@@ -27,7 +27,7 @@ namespace {
 int Usage() {
     std::cerr << "usage: lcpage [--plugin PATH] [--origin ORIGIN=FOLDER]... [--order TOKENS]\n"
                  "              [--break URL]... [--redirect URL=URL]... [--type URL=MIME]...\n"
-                 "              [--refuse-posts] [--chunk N]\n"
+                 "              [--refuse-posts] [--answers-as-files] [--chunk N]\n"
                  "              [--downloads FOLDER] [--keep-downloads] [--browser-version N]\n"
                  "              [--browser-size N] PAGE\n";
     return 2;
@@ -83,6 +83,8 @@ int main(int argc, char** argv) {
             std::size_t eq = v.rfind('=');
             if (eq == std::string::npos) return Usage();
             sites.SetMimeType(v.substr(0, eq), v.substr(eq + 1));
+        } else if (a == "--answers-as-files") {
+            options.answersAsFiles = true;
         } else if (a == "--refuse-posts") {
             options.refusePosts = true;
         } else if (a == "--chunk" && value(v)) {

@@ -95,6 +95,23 @@ TEST(InternetService, EmptyAnswerIsDeliveredWithZeroLength) {
         << t.Text();
 }
 
+// When the browser also saves an answer to a file, the file is delivered,
+// once: the end of the stream does not deliver it again.
+TEST(InternetService, AnswerSavedToAFileIsDeliveredOnce) {
+    Transcript t = RunSteps("fetch data.txt", {"--answers-as-files"});
+    EXPECT_NE(t.Find("page: stream 1 get3 saved as a file too"), -1) << t.Text();
+    int data = t.Find("runcore: routine InternetData object=result1 args=1 length=23 "
+                      "data=\"orders: 3 open, 1 late\\n\" -> 0");
+    EXPECT_GT(data, t.Find("page: asfile 1 get3 ")) << t.Text();
+    EXPECT_LT(data, t.Find("page: destroy-stream 1 get3")) << t.Text();
+    EXPECT_EQ(t.Count("runcore: routine InternetData"), 1) << t.Text();
+
+    Transcript empty = RunSteps("fetch empty.txt", {"--answers-as-files"});
+    EXPECT_NE(empty.Find("runcore: routine InternetData object=result1 args=1 length=0 data=\"\" -> 0"), -1)
+        << empty.Text();
+    EXPECT_EQ(empty.Count("runcore: routine InternetData"), 1) << empty.Text();
+}
+
 TEST(InternetService, PostSendsHeadersThenData) {
     Transcript t = RunSteps("post answer.txt \"a=1&b=2\" \"X-Mode: test\\r\\n\\r\\n\";post answer.txt plain");
     EXPECT_NE(t.Find("page: PostURLNotify 1 post1 " + AppUrl("answer.txt") +
