@@ -31,18 +31,18 @@ CLCJdbcRowSet::~CLCJdbcRowSet() {
     JavaFreeErrorText(LastExceptionText);
 }
 
-// Frees the last exception text; every Java call starts with it.
-#define LC_ROWSET_RESET()                    \
-    JavaFreeErrorText(LastExceptionText);    \
-    LastExceptionText = nullptr
-
 namespace {
+
+// Frees the last exception text; every Java call starts with it.
+inline void ResetText(char*& text) {
+    JavaFreeErrorText(text);
+    text = nullptr;
+}
 
 // An int member "(I)I" of the description group into `out`.
 int32_t DescribeInt(CLCJdbcRowSet* rs, const char* name, int column, int* out) {
     if (!out || !rs->Class || !rs->Object) return kDbiFail;
-    JavaFreeErrorText(rs->LastExceptionText);
-    rs->LastExceptionText = nullptr;
+    ResetText(rs->LastExceptionText);
     int v = JavaCallIntMethod(&rs->LastExceptionText, rs->Class, rs->Object, name, "(I)I", column);
     if (rs->LastExceptionText) return kDbiFail;
     *out = v;
@@ -66,7 +66,7 @@ int32_t TakeString(JavaRef s, bool failed, bool null_ok, char* buffer, int size)
 
 int32_t CLCJdbcRowSet::GetColumnCount(int* count) {
     if (!count || !Class || !Object) return kDbiFail;
-    LC_ROWSET_RESET();
+    ResetText(LastExceptionText);
     int v = JavaCallIntMethod(&LastExceptionText, Class, Object, "GetColumnCount", "()I");
     if (LastExceptionText) return kDbiFail;
     *count = v;
@@ -76,7 +76,7 @@ int32_t CLCJdbcRowSet::GetColumnCount(int* count) {
 int32_t CLCJdbcRowSet::GetColumnName(int column, char* buffer, int size) {
     if (buffer && size > 0) buffer[0] = '\0';
     if (!buffer || size < 1 || !Class || !Object) return kDbiFail;
-    LC_ROWSET_RESET();
+    ResetText(LastExceptionText);
     JavaRef s = JavaCallObjectMethod(&LastExceptionText, Class, Object, "GetColumnName",
                                      "(I)Ljava/lang/String;", column);
     return TakeString(s, LastExceptionText != nullptr, false, buffer, size);
@@ -105,7 +105,7 @@ int32_t CLCJdbcRowSet::IsNullable(int column, int* nullable) {
 int32_t CLCJdbcRowSet::GetColumnTypeName(int column, char* buffer, int size) {
     if (buffer && size > 0) buffer[0] = '\0';
     if (!buffer || size < 1 || !Class || !Object) return kDbiFail;
-    LC_ROWSET_RESET();
+    ResetText(LastExceptionText);
     JavaRef s = JavaCallObjectMethod(&LastExceptionText, Class, Object, "GetColumnTypeName",
                                      "(I)Ljava/lang/String;", column);
     return TakeString(s, LastExceptionText != nullptr, false, buffer, size);
@@ -119,7 +119,7 @@ int32_t CLCJdbcRowSet::FetchNext(int* more) {
     if (!more) return kDbiFail;
     *more = 0;
     if (!Class || !Object) return kDbiFail;
-    LC_ROWSET_RESET();
+    ResetText(LastExceptionText);
     int v = JavaCallIntMethod(&LastExceptionText, Class, Object, "FetchNext", "()I");
     if (LastExceptionText) return kDbiFail;
     if (v == 1) {
@@ -150,7 +150,7 @@ int32_t CLCJdbcRowSet::GetLastError(CLCJdbcError** error) {
 
 int32_t CLCJdbcRowSet::GetColumnInt(int column, int32_t* value) {
     if (!value) return kDbiFail;
-    LC_ROWSET_RESET();
+    ResetText(LastExceptionText);
     int v = JavaCallIntMethod(&LastExceptionText, Class, Object, "GetColumnInt", "(I)I", column);
     if (LastExceptionText) return kDbiFail;
     *value = v;
@@ -159,7 +159,7 @@ int32_t CLCJdbcRowSet::GetColumnInt(int column, int32_t* value) {
 
 int32_t CLCJdbcRowSet::GetColumnInt(const char* name, int32_t* value) {
     if (!value) return kDbiFail;
-    LC_ROWSET_RESET();
+    ResetText(LastExceptionText);
     JavaRef jname = name ? JavaNewString(name) : nullptr;
     int v = JavaCallIntMethod(&LastExceptionText, Class, Object, "GetColumnInt",
                               "(Ljava/lang/String;)I", jname);
@@ -171,7 +171,7 @@ int32_t CLCJdbcRowSet::GetColumnInt(const char* name, int32_t* value) {
 
 int32_t CLCJdbcRowSet::GetColumnShort(int column, int16_t* value) {
     if (!value) return kDbiFail;
-    LC_ROWSET_RESET();
+    ResetText(LastExceptionText);
     short v = JavaCallShortMethod(&LastExceptionText, Class, Object, "GetColumnShort", "(I)S", column);
     if (LastExceptionText) return kDbiFail;
     *value = v;
@@ -180,7 +180,7 @@ int32_t CLCJdbcRowSet::GetColumnShort(int column, int16_t* value) {
 
 int32_t CLCJdbcRowSet::GetColumnShort(const char* name, int16_t* value) {
     if (!value) return kDbiFail;
-    LC_ROWSET_RESET();
+    ResetText(LastExceptionText);
     JavaRef jname = name ? JavaNewString(name) : nullptr;
     short v = JavaCallShortMethod(&LastExceptionText, Class, Object, "GetColumnShort",
                                   "(Ljava/lang/String;)S", jname);
@@ -192,7 +192,7 @@ int32_t CLCJdbcRowSet::GetColumnShort(const char* name, int16_t* value) {
 
 int32_t CLCJdbcRowSet::GetColumnFloat(int column, float* value) {
     if (!value) return kDbiFail;
-    LC_ROWSET_RESET();
+    ResetText(LastExceptionText);
     float v = JavaCallFloatMethod(&LastExceptionText, Class, Object, "GetColumnFloat", "(I)F", column);
     if (LastExceptionText) return kDbiFail;
     *value = v;
@@ -201,7 +201,7 @@ int32_t CLCJdbcRowSet::GetColumnFloat(int column, float* value) {
 
 int32_t CLCJdbcRowSet::GetColumnDouble(int column, double* value) {
     if (!value) return kDbiFail;
-    LC_ROWSET_RESET();
+    ResetText(LastExceptionText);
     double v = JavaCallDoubleMethod(&LastExceptionText, Class, Object, "GetColumnDouble", "(I)D", column);
     if (LastExceptionText) return kDbiFail;
     *value = v;
@@ -210,7 +210,7 @@ int32_t CLCJdbcRowSet::GetColumnDouble(int column, double* value) {
 
 int32_t CLCJdbcRowSet::GetColumnByte(int column, uint8_t* value) {
     if (!value) return kDbiFail;
-    LC_ROWSET_RESET();
+    ResetText(LastExceptionText);
     signed char v = JavaCallByteMethod(&LastExceptionText, Class, Object, "GetColumnByte", "(I)B", column);
     if (LastExceptionText) return kDbiFail;
     *value = static_cast<uint8_t>(v);
@@ -220,7 +220,7 @@ int32_t CLCJdbcRowSet::GetColumnByte(int column, uint8_t* value) {
 int32_t CLCJdbcRowSet::GetColumnString(int column, char* buffer, int size) {
     if (buffer && size > 0) buffer[0] = '\0';
     if (!buffer || size < 1) return kDbiFail;
-    LC_ROWSET_RESET();
+    ResetText(LastExceptionText);
     JavaRef s = JavaCallObjectMethod(&LastExceptionText, Class, Object, "GetColumnString",
                                      "(I)Ljava/lang/String;", column);
     return TakeString(s, LastExceptionText != nullptr, true, buffer, size);
@@ -229,7 +229,7 @@ int32_t CLCJdbcRowSet::GetColumnString(int column, char* buffer, int size) {
 int32_t CLCJdbcRowSet::GetColumnString(const char* name, char* buffer, int size) {
     if (buffer && size > 0) buffer[0] = '\0';
     if (!buffer || size < 1) return kDbiFail;
-    LC_ROWSET_RESET();
+    ResetText(LastExceptionText);
     JavaRef jname = name ? JavaNewString(name) : nullptr;
     JavaRef s = JavaCallObjectMethod(&LastExceptionText, Class, Object, "GetColumnString",
                                      "(Ljava/lang/String;)Ljava/lang/String;", jname);
@@ -239,7 +239,7 @@ int32_t CLCJdbcRowSet::GetColumnString(const char* name, char* buffer, int size)
 
 int32_t CLCJdbcRowSet::GetColumnBoolean(const char* name, uint32_t* value) {
     if (!value) return kDbiFail;
-    LC_ROWSET_RESET();
+    ResetText(LastExceptionText);
     JavaRef jname = name ? JavaNewString(name) : nullptr;
     unsigned char v = JavaCallBooleanMethod(&LastExceptionText, Class, Object, "GetColumnBoolean",
                                             "(Ljava/lang/String;)Z", jname);
@@ -251,7 +251,7 @@ int32_t CLCJdbcRowSet::GetColumnBoolean(const char* name, uint32_t* value) {
 
 int32_t CLCJdbcRowSet::GetDate(int column, int16_t* year, uint8_t* month, uint8_t* day) {
     if (!year || !month || !day) return kDbiFail;
-    LC_ROWSET_RESET();
+    ResetText(LastExceptionText);
     short y = JavaCallShortMethod(&LastExceptionText, Class, Object, "GetYear", "(I)S", column);
     if (LastExceptionText) return kDbiFail;
     signed char m = JavaCallByteMethod(&LastExceptionText, Class, Object, "GetMonth", "(I)B", column);
@@ -266,7 +266,7 @@ int32_t CLCJdbcRowSet::GetDate(int column, int16_t* year, uint8_t* month, uint8_
 
 int32_t CLCJdbcRowSet::GetTime(int column, uint8_t* hour, uint8_t* minute, uint8_t* second) {
     if (!hour || !minute || !second) return kDbiFail;
-    LC_ROWSET_RESET();
+    ResetText(LastExceptionText);
     signed char h = JavaCallByteMethod(&LastExceptionText, Class, Object, "GetHour", "(I)B", column);
     if (LastExceptionText) return kDbiFail;
     signed char m = JavaCallByteMethod(&LastExceptionText, Class, Object, "GetMinute", "(I)B", column);
@@ -281,7 +281,7 @@ int32_t CLCJdbcRowSet::GetTime(int column, uint8_t* hour, uint8_t* minute, uint8
 
 int32_t CLCJdbcRowSet::WasNull(uint32_t* flag) {
     if (!flag) return kDbiFail;
-    LC_ROWSET_RESET();
+    ResetText(LastExceptionText);
     unsigned char v = JavaCallBooleanMethod(&LastExceptionText, Class, Object, "WasNull", "()Z");
     if (LastExceptionText) return kDbiFail;
     *flag = v ? 1u : 0u;
@@ -294,7 +294,7 @@ int32_t CLCJdbcRowSet::ReadStreamColumn(int column, int type_row, uint32_t* tota
     if (!total || !chunks) return kDbiFail;
     *total = 0;
     *chunks = nullptr;
-    LC_ROWSET_RESET();
+    ResetText(LastExceptionText);
 
     JavaRef local_stream_class = JavaFindClass("java/io/InputStream");
     if (!local_stream_class) return kDbiFail;
@@ -324,7 +324,7 @@ int32_t CLCJdbcRowSet::ReadStreamColumn(int column, int type_row, uint32_t* tota
     // The chunk size follows the column's length, within bounds.
     int chunk_size = JavaCallIntMethod(&LastExceptionText, Class, Object, "GetColumnLength", "(I)I", column);
     if (LastExceptionText) {
-        LC_ROWSET_RESET();
+        ResetText(LastExceptionText);
         chunk_size = kDefaultChunk;
     }
     if (chunk_size < 1) chunk_size = kDefaultChunk;
@@ -340,7 +340,7 @@ int32_t CLCJdbcRowSet::ReadStreamColumn(int column, int type_row, uint32_t* tota
             result = kDbiFail;
             break;
         }
-        LC_ROWSET_RESET();
+        ResetText(LastExceptionText);
         int n = JavaCallIntMethodOnLocal(&LastExceptionText, stream_class, stream, "read", "([B)I",
                                          chunk->Handle);
         if (LastExceptionText || n > chunk_size) {

@@ -318,7 +318,6 @@ JavaRef JavaCallObjectMethod(char** slot, JavaRef cls, JavaRef object, const cha
         slot, cls, object, name, descriptor, static_cast<jobject>(nullptr),
         [&](JNIEnv* env, jobject o, jmethodID m) { return env->CallObjectMethodV(o, m, args); });
     va_end(args);
-    // A result that came with an exception is dropped.
     return R(result);
 }
 

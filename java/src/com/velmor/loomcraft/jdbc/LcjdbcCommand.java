@@ -363,10 +363,9 @@ public class LcjdbcCommand {
             return fail(t);
         }
         asyncError = null;
-        asyncState = 1;
         affectedRows = -1;
         final PreparedStatement ps = prepared();
-        worker = new Thread(() -> {
+        Thread w = new Thread(() -> {
             try {
                 boolean rs = ps.execute();
                 synchronized (LcjdbcCommand.this) {
@@ -378,9 +377,17 @@ public class LcjdbcCommand {
                 asyncState = -1;
             }
         }, "lcjdbc-execute");
-        worker.setDaemon(true);
-        worker.start();
-        return 0;
+        try {
+            w.setDaemon(true);
+            asyncState = 1;
+            worker = w;
+            w.start();
+            return 0;
+        } catch (Throwable t) {
+            asyncState = 0;
+            worker = null;
+            return fail(t);
+        }
     }
 
     /** 1 while the asynchronous execute runs, 0 when it ended well, -1 when it failed. */
