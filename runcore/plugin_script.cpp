@@ -96,8 +96,13 @@ LCResult AskService(RtSession& s, const std::string& name, RtObject** out) {
         if (f2 != o->fields.end() && f2->second.type == kLCRtTypeObject &&
             f2->second.flags == kLCRtFlagsObject) {
             LCIInternetService* svc = reinterpret_cast<LCIInternetService*>(f2->second.data);
-            if (svc) s.services.push_back(svc);  // the Inet object holds the reference
-            line += " service-object=set";
+            if (svc) {
+                s.services.push_back(svc);  // the Inet object holds the reference
+                void* out = svc;
+                const LCInterfaceId unknown = {0, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+                LCResult qi = svc->QueryInterface(&unknown, &out);
+                line += " service-object=set query=" + Hex(qi) + (out ? "/set" : "/null");
+            }
         } else if (f2 != o->fields.end()) {
             line += " field2=" + std::to_string(f2->second.data) + "/" + Hex(f2->second.flags) +
                     "/" + std::to_string(f2->second.type);

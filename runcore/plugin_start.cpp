@@ -1,6 +1,7 @@
 // FN_PluginStart and FN_PluginStop of the stand-in run-time: record what the
 // plug-in passes, make a session and a child window, run the scripted
 // application, and stop it again.
+#include <cstdio>
 #include <string>
 
 #include "platform/window.h"
@@ -127,6 +128,16 @@ int LC_CALL FN_PluginStart(void* module, const void* application, const void* co
     s->running = true;
     s->provider = provider;
     provider->AddRef();
+    {
+        // The plug-in's objects answer no interface: the out pointer comes back null.
+        const LCInterfaceId unknown = {0, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+        void* out = provider;
+        LCResult hr = provider->QueryInterface(&unknown, &out);
+        char text[80];
+        std::snprintf(text, sizeof text, "provider QueryInterface -> 0x%08x out=%s",
+                      static_cast<unsigned>(hr), out ? "set" : "null");
+        Record(text);
+    }
     *session = reinterpret_cast<std::uintptr_t>(&s->header);
     *handle2 = static_cast<std::uintptr_t>(call) * 2;
     *handle3 = static_cast<std::uintptr_t>(call) * 2 + 1;

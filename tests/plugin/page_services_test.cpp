@@ -63,8 +63,11 @@ TEST(ContextServices, ServicesByNameInAnyCase) {
                      "field2=1/0x00000500/1"),
               -1)
         << t.Text();
-    EXPECT_NE(t.Find("runcore: service internet -> 0x00000000 instance=Inet service-object=set"), -1)
+    EXPECT_NE(t.Find("runcore: service internet -> 0x00000000 instance=Inet service-object=set "
+                     "query=0x80004002/null"),
+              -1)
         << t.Text();
+    EXPECT_NE(t.Find("runcore: provider QueryInterface -> 0x80004002 out=null"), -1) << t.Text();
     EXPECT_NE(t.Find("runcore: service KEYWORD -> 0x00000000 instance=PluginContextKeyword"), -1);
     EXPECT_NE(t.Find("runcore: service Weather -> 0x80004005 instance=null"), -1) << t.Text();
 }
