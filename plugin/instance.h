@@ -66,7 +66,8 @@ public:
     // Drops the instance's reference on `receiver` when it is the current one.
     void ForgetReceiver(UrlReceiver* receiver);
 
-    // Fields (kept in the record's own order).
+    // Fields of the record; LibraryUrls, Link, SourceUrl and FailedDownloads
+    // serve the origin checks and the services' link to the instance.
     plat::ModuleHandle RuntimeModule;  // run-time library, null until loaded
     LCFnPluginStart PluginStart;       // FN_PluginStart, null until looked up
     LCFnPluginStop PluginStop;         // FN_PluginStop, null until looked up
