@@ -222,9 +222,9 @@ void HookThreadEnd() {
 }  // namespace
 
 JNIEnv* CurrentEnv() {
-    if (t_entry) return t_entry->Env;
     JavaEnvRegistry* r = g_registry;
-    if (!r) return nullptr;
+    if (!r) return nullptr;  // after process end the entries are gone
+    if (t_entry) return t_entry->Env;
     JavaThreadEnv* entry = r->FindOrCreate(plat::CurrentThreadId());
     if (!entry) return nullptr;
     t_entry = entry;
