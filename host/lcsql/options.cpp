@@ -1,0 +1,121 @@
+// Parsing of the lcsql command line.
+#include "options.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace lcsql {
+
+const char kDefaultDriver[] = "org.h2.Driver";
+const char kDefaultUrl[] = "jdbc:h2:mem:lcsql";
+
+namespace {
+
+// True when `text` is digits only, with an optional leading minus, and fits
+// 32 bits; the value goes to `number`.
+bool IsNumberText(const std::string& text, int32_t* number) {
+    std::size_t start = (!text.empty() && text[0] == '-') ? 1 : 0;
+    if (text.size() <= start) return false;
+    for (std::size_t i = start; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9') return false;
+    errno = 0;
+    long long value = std::strtoll(text.c_str(), nullptr, 10);
+    if (errno != 0 || value < INT32_MIN || value > INT32_MAX) return false;
+    *number = static_cast<int32_t>(value);
+    return true;
+}
+
+}  // namespace
+
+bool ParseDbParm(const std::string& setting, DbParmSetting* out) {
+    std::size_t eq = setting.find('=');
+    if (eq == std::string::npos || eq == 0) return false;
+    DbParmSetting parm;
+    parm.name = setting.substr(0, eq);
+    std::string value = setting.substr(eq + 1);
+    if (value.size() >= 2 && value.front() == '\'' && value.back() == '\'') {
+        parm.text = value.substr(1, value.size() - 2);
+    } else if (IsNumberText(value, &parm.number)) {
+        parm.isNumber = true;
+    } else {
+        parm.text = value;
+    }
+    *out = parm;
+    return true;
+}
+
+ParseResult ParseOptions(const std::vector<std::string>& args, Options* options, std::string* error) {
+    Options parsed;
+    bool haveDriver = false, haveUrl = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "-h" || arg == "--help") return ParseResult::kHelp;
+        if (arg == "--csv") {
+            parsed.csv = true;
+            continue;
+        }
+        bool takesValue = arg == "--driver" || arg == "--url" || arg == "--user" ||
+                          arg == "--password-env" || arg == "--dbparm" || arg == "-e" || arg == "-f";
+        if (arg == "--password" || arg.rfind("--password=", 0) == 0) {
+            *error = "the password is never taken from the command line: use --password-env VAR";
+            return ParseResult::kUsage;
+        }
+        if (!takesValue) {
+            *error = "unknown argument: " + arg;
+            return ParseResult::kUsage;
+        }
+        if (i + 1 >= args.size()) {
+            *error = arg + " needs a value";
+            return ParseResult::kUsage;
+        }
+        const std::string& value = args[++i];
+        if (arg == "--driver") {
+            parsed.driver = value;
+            haveDriver = true;
+        } else if (arg == "--url") {
+            parsed.url = value;
+            haveUrl = true;
+        } else if (arg == "--user") {
+            parsed.user = value;
+        } else if (arg == "--password-env") {
+            if (value.empty()) {
+                *error = "--password-env needs a variable name";
+                return ParseResult::kUsage;
+            }
+            parsed.passwordEnv = value;
+        } else if (arg == "--dbparm") {
+            DbParmSetting parm;
+            if (!ParseDbParm(value, &parm)) {
+                *error = "--dbparm needs Name=value: " + value;
+                return ParseResult::kUsage;
+            }
+            parsed.dbparms.push_back(parm);
+        } else {
+            StatementSource source;
+            source.isFile = arg == "-f";
+            source.value = value;
+            parsed.sources.push_back(source);
+        }
+    }
+    if (haveDriver != haveUrl) {
+        *error = "--driver and --url go together";
+        return ParseResult::kUsage;
+    }
+    if (!haveDriver) {
+        parsed.driver = kDefaultDriver;
+        parsed.url = kDefaultUrl;
+    }
+    *options = parsed;
+    return ParseResult::kRun;
+}
+
+const char* UsageText() {
+    return "usage: lcsql [--driver CLASS --url URL] [--user ID] [--password-env VAR]\n"
+           "             [--dbparm 'Name=value']... [--csv] [-e SQL]... [-f FILE]...\n"
+           "Runs SQL statements through the database interface. Without --driver and --url\n"
+           "it uses an embedded in-memory database; without -e or -f it reads statements\n"
+           "ended by ';' from standard input. The password is read from the environment\n"
+           "variable VAR, never from the command line.\n";
+}
+
+}  // namespace lcsql
