@@ -618,16 +618,22 @@ public class LcjdbcCommand {
         return out.toByteArray();
     }
 
-    /** True for a code that java.sql.Types defines. */
-    static boolean IsJdbcType(int code) {
+    /** The codes java.sql.Types defines. */
+    private static final java.util.Set<Integer> JDBC_TYPES = new java.util.HashSet<>();
+
+    static {
         for (java.lang.reflect.Field f : Types.class.getFields()) {
             try {
-                if (f.getType() == int.class && f.getInt(null) == code) return true;
+                if (f.getType() == int.class) JDBC_TYPES.add(f.getInt(null));
             } catch (IllegalAccessException e) {
                 // public static fields only
             }
         }
-        return false;
+    }
+
+    /** True for a code that java.sql.Types defines (a special code of the interface is not one). */
+    static boolean IsJdbcType(int code) {
+        return JDBC_TYPES.contains(code);
     }
 
     /** The statement text (null for a command without text). */
