@@ -192,6 +192,20 @@ TEST_F(Registry, FailedStartIsNotRetriedByTheSameThreadButByANewOne) {
     EXPECT_EQ(vm.creates, 2);
 }
 
+TEST_F(Registry, ConcurrentFirstCallsStartOneVmAndAttachTheRest) {
+    std::vector<std::thread> threads;
+    std::atomic<int> with_env{0};
+    for (int i = 0; i < 8; ++i)
+        threads.emplace_back([&] {
+            if (lcjni::CurrentEnv() == &vm.env) with_env++;
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(with_env, 8);
+    EXPECT_EQ(vm.creates, 1);
+    EXPECT_EQ(vm.attaches, 7);
+    EXPECT_EQ(vm.detaches, 8);
+}
+
 TEST_F(Registry, StartRecordHasTheWholeJdk11Layout) {
     // version, properties, six ints, classpath, three hooks, four ints, a
     // boolean and the debug port: the layout a VM answering a 1.1 query writes.

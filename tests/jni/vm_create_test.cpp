@@ -6,6 +6,7 @@
 #include <jni.h>
 
 #include <cstring>
+#include <iostream>
 #include <string>
 #include <thread>
 
@@ -58,6 +59,9 @@ TEST_F(Vm, FirstThreadCreatedTheVmWithTheWholeClassPath) {
     ASSERT_GT(cp.size(), 511u);
     EXPECT_GT(cp.find("lcjdbc.jar"), 511u);  // found only when the whole text was passed
     lcjni::VmStartInfo info = lcjni::LastVmStart();
+    std::cout << "[measured] JNI_GetDefaultJavaVMInitArgs on the JDK 1.1 record answered "
+              << info.default_args_result << "; guard word " << (info.guard_intact ? "untouched" : "overwritten")
+              << "; " << info.option_count << " VM options\n";
     EXPECT_TRUE(info.attempted);
     EXPECT_TRUE(info.created);
     EXPECT_TRUE(info.guard_intact);  // the VM wrote nothing past the JDK 1.1 record
