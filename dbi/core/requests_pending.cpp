@@ -14,7 +14,6 @@ RequestResult NotBuilt(TransactionBlock* block) {
 }
 }  // namespace
 
-RequestResult RequestTransaction(TransactionBlock* block) { return NotBuilt(block); }
 RequestResult RequestPrepare(TransactionBlock* block) { return NotBuilt(block); }
 RequestResult RequestExecute(TransactionBlock* block) { return NotBuilt(block); }
 RequestResult RequestExecuteImmediate(TransactionBlock* block) { return NotBuilt(block); }
@@ -25,7 +24,6 @@ RequestResult RequestExecuteDescribe(TransactionBlock* block) { return NotBuilt(
 RequestResult RequestFetch(TransactionBlock* block) { return NotBuilt(block); }
 RequestResult RequestDescribe(TransactionBlock* block) { return NotBuilt(block); }
 RequestResult RequestProcedure(TransactionBlock* block) { return NotBuilt(block); }
-RequestResult RequestTypeInfo(TransactionBlock* block) { return NotBuilt(block); }
 RequestResult RequestLiteral(TransactionBlock* block) { return NotBuilt(block); }
 RequestResult RequestQuoteIdentifier(TransactionBlock* block) { return NotBuilt(block); }
 RequestResult RequestTableList(TransactionBlock* block) { return NotBuilt(block); }

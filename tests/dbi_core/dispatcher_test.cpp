@@ -109,12 +109,12 @@ TEST(Dispatcher, RequestTableHasItsCodesOnce) {
     for (uint32_t code : {0u, 18u, 219u, 292u, 296u, 100000u}) EXPECT_EQ(dbi::FindRequest(code), nullptr) << code;
 }
 
-TEST(Dispatcher, ConnectStaysUnconnectedUntilConnectionsExist) {
+TEST(Dispatcher, ConnectWithoutDriverAndUrlStaysUnconnected) {
     Block b;
     EXPECT_EQ(b.Run(35), 0);
     EXPECT_EQ(Read(b.tb->Extension), nullptr);
     EXPECT_EQ(Read(b.tb->SessionHandle), nullptr);
-    EXPECT_STREQ(b.tb->ErrorText, kInternal);
+    EXPECT_STREQ(b.tb->ErrorText, "Loomcraft JDBC Connection Error. Driver and the Url have to be filled in.");
     EXPECT_EQ(Read(b.tb->ReturnCode), 999);
     EXPECT_EQ(Read(b.tb->SqlCode), -1);
     EXPECT_EQ(b.LiveHeapBlocks(), 0u);
@@ -208,7 +208,7 @@ TEST_F(Connected, RequestsWithoutWork) {
 }
 
 TEST_F(Connected, HandlersNotWrittenYetFailPlainly) {
-    for (uint32_t code : {1u, 2u, 5u, 9u, 22u, 23u, 30u, 17u, 19u, 172u, 7u, 189u, 139u, 140u, 84u, 205u,
+    for (uint32_t code : {2u, 5u, 9u, 22u, 23u, 30u, 19u, 172u, 7u, 189u, 139u, 140u, 84u, 205u,
                           224u, 88u, 96u, 120u}) {
         Dirty(b.tb);
         EXPECT_EQ(b.Run(code), 0) << code;
