@@ -87,12 +87,14 @@ TEST(Dispatcher, UnconnectedCapabilityCodesReachTheCapabilityEntry) {
     EXPECT_EQ(CapabilityCalls(), (std::vector<uint32_t>{219, 296}));
 }
 
-TEST(Dispatcher, CapabilityEntryFailsPlainlyUntilItAnswers) {
+TEST(Dispatcher, UnconnectedCode219ReachesTheCapabilitiesAndGetsNoAnswer) {
     Block b;
+    Dirty(b.tb);
     EXPECT_EQ(b.Run(219), 0);
-    EXPECT_STREQ(b.tb->ErrorText, kInternal);
-    EXPECT_EQ(Read(b.tb->ReturnCode), 999);
-    EXPECT_EQ(Read(b.tb->SqlCode), -1);
+    EXPECT_STREQ(b.tb->ErrorText, "");
+    EXPECT_EQ(Read(b.tb->ReturnCode), 0);
+    EXPECT_EQ(Read(b.tb->ResultValue), 0u);
+    EXPECT_EQ(Read(b.tb->SqlCode), 0);
 }
 
 TEST(Dispatcher, RequestTableHasItsCodesOnce) {
