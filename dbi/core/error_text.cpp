@@ -136,18 +136,6 @@ bool IsYes(const char* value) {
     return value[3] == '\0';
 }
 
-// The Java side's last error of an object whose class and held reference
-// are given; null when there is none.
-CLCJdbcError* JavaLastError(JavaRef cls, JavaRef object) {
-    if (!cls || !object) return nullptr;
-    JavaRef e = JavaCallObjectMethod(nullptr, cls, object, "GetLastError",
-                                     "()Lcom/velmor/loomcraft/jdbc/LcjdbcError;");
-    if (!e) return nullptr;
-    auto* error = new (std::nothrow) CLCJdbcError(e);
-    JavaReleaseLocal(e);
-    return error;
-}
-
 // Reports `error` (deleted here) or, without one, string 1500.
 void Report(ExtensionBlock* extension, CLCJdbcError* error) {
     TransactionBlock* block = extension ? extension->Block : nullptr;
@@ -228,12 +216,12 @@ void BuildErrorText(ExtensionBlock* extension, CLCJdbcError* error) {
 }
 
 void SetErrorFromSession(ExtensionBlock* extension, CLCJdbcSession* session, CLCJdbcError* error) {
-    if (!error && session) error = JavaLastError(session->Class, session->Object);
+    if (!error && session && session->GetLastError(&error) < 0) error = nullptr;
     Report(extension, error);
 }
 
 void SetErrorFromCommand(ExtensionBlock* extension, CLCJdbcCommand* command, CLCJdbcError* error) {
-    if (!error && command) error = JavaLastError(command->Class, command->Object);
+    if (!error && command && command->GetLastError(&error) < 0) error = nullptr;
     Report(extension, error);
 }
 
