@@ -26,7 +26,6 @@ RequestResult RequestDescribe(TransactionBlock* block) { return NotBuilt(block);
 RequestResult RequestProcedure(TransactionBlock* block) { return NotBuilt(block); }
 RequestResult RequestLiteral(TransactionBlock* block) { return NotBuilt(block); }
 RequestResult RequestQuoteIdentifier(TransactionBlock* block) { return NotBuilt(block); }
-RequestResult RequestTableList(TransactionBlock* block) { return NotBuilt(block); }
 RequestResult RequestColumnList(TransactionBlock* block) { return NotBuilt(block); }
 RequestResult RequestOuterJoinSelect(TransactionBlock* block) { return NotBuilt(block); }
 RequestResult RequestTableDdl(TransactionBlock* block) { return NotBuilt(block); }
