@@ -14,17 +14,8 @@ RequestResult NotBuilt(TransactionBlock* block) {
 }
 }  // namespace
 
-RequestResult RequestPrepare(TransactionBlock* block) { return NotBuilt(block); }
-RequestResult RequestExecute(TransactionBlock* block) { return NotBuilt(block); }
-RequestResult RequestExecuteImmediate(TransactionBlock* block) { return NotBuilt(block); }
-RequestResult RequestNextResultSet(TransactionBlock* block) { return NotBuilt(block); }
-RequestResult RequestBlob(TransactionBlock* block) { return NotBuilt(block); }
 RequestResult RequestBind(TransactionBlock* block) { return NotBuilt(block); }
-RequestResult RequestExecuteDescribe(TransactionBlock* block) { return NotBuilt(block); }
-RequestResult RequestFetch(TransactionBlock* block) { return NotBuilt(block); }
-RequestResult RequestDescribe(TransactionBlock* block) { return NotBuilt(block); }
 RequestResult RequestProcedure(TransactionBlock* block) { return NotBuilt(block); }
-RequestResult RequestLiteral(TransactionBlock* block) { return NotBuilt(block); }
 RequestResult RequestQuoteIdentifier(TransactionBlock* block) { return NotBuilt(block); }
 RequestResult RequestColumnList(TransactionBlock* block) { return NotBuilt(block); }
 RequestResult RequestOuterJoinSelect(TransactionBlock* block) { return NotBuilt(block); }

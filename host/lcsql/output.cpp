@@ -68,7 +68,8 @@ std::string DecimalText(const void* data, int scale) {
 int VariableSize(int dbiType, int length) {
     switch (dbiType) {
         case kChar: case kVarchar: case kTimestamp:
-            return length > 0 ? length : 1;
+            // A length of "no limit" gets the largest text the interface reads.
+            return length <= 0 ? 1 : (length > 65536 ? 65536 : length);
         case kDouble: return 8;
         case kDecimal: return static_cast<int>(sizeof(RuntimeDecimal));
         case kDate: case kTime: case kDateTime: return static_cast<int>(sizeof(DateTimeValue));

@@ -1,0 +1,192 @@
+// Fetching one row into the run-time's variables.
+#include "dbi/core/fetch.h"
+
+#include <cstring>
+#include <vector>
+
+#include "dbi/core/block_text.h"
+#include "dbi/core/dbparm_list.h"
+#include "dbi/core/describe.h"
+#include "dbi/core/error_text.h"
+#include "dbi/core/extension_block.h"
+#include "dbi/core/hresult.h"
+#include "dbi/core/literals.h"
+#include "dbi/core/metadata.h"
+#include "dbi/core/rowset.h"
+#include "dbi/core/statement.h"
+#include "dbi/resources/strings.h"
+#include "runcore/column_records.h"
+#include "runcore/heap.h"
+#include "runcore/list.h"
+
+namespace dbi {
+
+namespace {
+
+// Room for a decimal's text: the variable is a 16-byte decimal, so the
+// column's length does not bound its text.
+constexpr int kDecimalTextSize = 130;
+
+// The largest buffer a character value is read through: a variable's
+// length is the run-time's, and a length of "no limit" must not become an
+// allocation. Longer values than this do not fit and fail.
+constexpr int32_t kLargestTextBuffer = 65536;
+
+// Reads a character value into `buffer` (cleared first; the variable's
+// length, at most kLargestTextBuffer), trims it when asked, and copies the
+// buffer whole into the variable: the text, its terminator and zeros, never
+// more than the variable's length.
+bool FetchText(CLCJdbcRowSet* rowSet, int column, const FetchTarget& target, const FetchRules& rules,
+               std::vector<char>& buffer) {
+    if (target.length < 1) return false;
+    int32_t size = target.length < kLargestTextBuffer ? target.length : kLargestTextBuffer;
+    buffer.assign(static_cast<std::size_t>(size), '\0');
+    if (rowSet->GetColumnString(column, buffer.data(), size) != kDbiOk) return false;
+    if (rules.trim) lcstg_trim_right(buffer.data(), ' ');
+    if (target.data) std::memcpy(target.data, buffer.data(), buffer.size());
+    return true;
+}
+
+// True when `text` equals `word` without regard to ASCII case.
+bool EqualsIgnoringCase(const char* text, const char* word) {
+    for (; *text && *word; ++text, ++word) {
+        char a = *text >= 'A' && *text <= 'Z' ? static_cast<char>(*text - 'A' + 'a') : *text;
+        char b = *word >= 'A' && *word <= 'Z' ? static_cast<char>(*word - 'A' + 'a') : *word;
+        if (a != b) return false;
+    }
+    return *text == *word;
+}
+
+template <typename T>
+void Store(const FetchTarget& target, const T& value) {
+    if (target.data) std::memcpy(target.data, &value, sizeof value);
+}
+
+}  // namespace
+
+FetchRules ConnectionFetchRules(ExtensionBlock* extension) {
+    FetchRules rules{true};
+    const char* trimSpaces = extension->DBParms ? extension->DBParms->FindDBParm(kDBParmTrimSpaces) : nullptr;
+    if (trimSpaces) {
+        rules.trim = !EqualsIgnoringCase(trimSpaces, "no");
+    } else if (extension->MetaData) {
+        int32_t flag = 0;
+        if (extension->MetaData->GetProfileBoolean("LCTrimCharColumns", &flag) == kDbiOk) rules.trim = flag != 0;
+    }
+    return rules;
+}
+
+bool FetchColumn(CLCJdbcRowSet* rowSet, int column, const FetchTarget& target, const FetchRules& rules,
+                 std::vector<char>& buffer, bool* decimalFailed) {
+    switch (target.dbiType) {
+        case 1: case 2: case 18:
+            if (!FetchText(rowSet, column, target, rules, buffer)) return false;
+            break;
+        case 3: {
+            double value = 0;
+            if (rowSet->GetColumnDouble(column, &value) != kDbiOk) return false;
+            Store(target, value);
+            break;
+        }
+        case 21: {
+            float value = 0;
+            if (rowSet->GetColumnFloat(column, &value) != kDbiOk) return false;
+            Store(target, value);
+            break;
+        }
+        case 5: case 20: case 22: {
+            int32_t value = 0;
+            if (rowSet->GetColumnInt(column, &value) != kDbiOk) return false;
+            Store(target, value);
+            break;
+        }
+        case 6: case 19: {
+            int16_t value = 0;
+            if (rowSet->GetColumnShort(column, &value) != kDbiOk) return false;
+            Store(target, value);
+            break;
+        }
+        case 11: {
+            uint8_t value = 0;
+            if (rowSet->GetColumnByte(column, &value) != kDbiOk) return false;
+            Store(target, value);
+            break;
+        }
+        case 4: {
+            char text[kDecimalTextSize];
+            if (rowSet->GetColumnString(column, text, sizeof text) != kDbiOk) return false;
+            unsigned char decimal[16];
+            if (!DecimalFromColumnText(text, decimal)) {
+                *decimalFailed = true;
+                return false;
+            }
+            if (target.data) std::memcpy(target.data, decimal, sizeof decimal);
+            break;
+        }
+        case 7: case 8: case 9: {
+            int16_t year = 0;
+            uint8_t month = 0, day = 0, hour = 0, minute = 0, second = 0;
+            if (target.dbiType != 8 && rowSet->GetDate(column, &year, &month, &day) != kDbiOk) return false;
+            if (target.dbiType != 7 && rowSet->GetTime(column, &hour, &minute, &second) != kDbiOk) return false;
+            DateTimeValue value = target.dbiType == 7   ? MakeDateValue(year, month, day)
+                                  : target.dbiType == 8 ? MakeTimeValue(hour, minute, second)
+                                                        : MakeDateTimeValue(year, month, day, hour, minute, second);
+            Store(target, value);
+            break;
+        }
+        default:
+            // Not read: long text and binary (read by the long-column
+            // request), bit, money, and any other type.
+            break;
+    }
+    uint32_t isNull = 0;
+    if (rowSet->WasNull(&isNull) != kDbiOk) return false;
+    if (target.indicator) {
+        int32_t indicator = isNull ? -1 : 0;
+        std::memcpy(target.indicator, &indicator, sizeof indicator);
+    }
+    return true;
+}
+
+void FetchRow(ExtensionBlock* extension, TransactionBlock* block) {
+    if (!extension->RowSet && !EnsureCurrentRowSet(extension, block)) return;
+    CLCJdbcRowSet* rowSet = extension->RowSet;
+    int more = 0;
+    if (rowSet->FetchNext(&more) != kDbiOk) {
+        SetErrorFromRowSet(extension, rowSet, nullptr);
+        return;
+    }
+    if (!more) {
+        block->AsyncState = 0;
+        block->ReturnCode = 1;
+        DeleteRowSet(extension);
+        return;
+    }
+    FetchRules rules = ConnectionFetchRules(extension);
+    bool decimalFailed = false;
+    bool ok = true;
+    std::vector<char> buffer;  // the character values' buffer, freed with the request
+    if (block->RequestCode == 23) {
+        RuntimeList* list = block->DescriptorList;
+        int column = 1;
+        for (void* value = list ? lcstg_list_first(list) : nullptr; value && ok;
+             value = lcstg_list_next(list), ++column) {
+            const auto* d = static_cast<const ColumnDescriptor*>(value);
+            FetchTarget target{d->DataAddress, d->IndicatorAddress, d->Length, d->DbiType};
+            ok = FetchColumn(rowSet, column, target, rules, buffer, &decimalFailed);
+        }
+    } else {
+        for (uint32_t n = 0; n < block->ColumnCount && block->ColumnArray && ok; ++n) {
+            const ColumnRecord* r = &block->ColumnArray[n];
+            FetchTarget target{r->DataAddress, r->IndicatorAddress, r->Length, r->DbiType};
+            ok = FetchColumn(rowSet, static_cast<int>(n) + 1, target, rules, buffer, &decimalFailed);
+        }
+    }
+    if (ok) return;
+    if (decimalFailed)
+        FailWithString(block, kStrDecimalConversion);
+    else
+        SetErrorFromRowSet(extension, rowSet, nullptr);
+}
+
+}  // namespace dbi
