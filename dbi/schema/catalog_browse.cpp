@@ -167,8 +167,10 @@ void ListTables(ExtensionBlock* extension, TransactionBlock* block) {
     RowSetRows rows(rowSet.get());
     RuntimeList* list = nullptr;
     std::string longName;
-    const CatalogListStatus status =
-        BuildTableList(rows, ContextOf(extension, block), &list, &longName);
+    CatalogListContext context = ContextOf(extension, block);
+    if (arguments.TableIsLiteral) context.OnlyTable = arguments.Table.c_str();
+    if (arguments.OwnerIsLiteral) context.OnlyOwner = arguments.Owner.c_str();
+    const CatalogListStatus status = BuildTableList(rows, context, &list, &longName);
     if (status != kCatalogListDone) {
         ReportListFailure(extension, block, rowSet.get(), status, "table", longName);
         return;

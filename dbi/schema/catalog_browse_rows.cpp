@@ -46,6 +46,25 @@ void LowerAscii(char* text) {
     }
 }
 
+// True when `text` holds a search wildcard.
+bool HasWildcard(const char* text) {
+    return text != nullptr && std::strpbrk(text, "_%") != nullptr;
+}
+
+// True when `name` equals `wanted` without regard to ASCII case.
+bool SameName(const std::string& name, const char* wanted) {
+    const std::size_t length = std::strlen(wanted);
+    if (name.size() != length) return false;
+    for (std::size_t i = 0; i < length; ++i) {
+        char a = name[i];
+        char b = wanted[i];
+        if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
+        if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 'a' + 'A');
+        if (a != b) return false;
+    }
+    return true;
+}
+
 // A zeroed record of `size` bytes from the answer's heap; null when out of
 // memory.
 void* NewRecord(LCHeap* heap, std::size_t size) {
@@ -125,6 +144,9 @@ TableListArguments TableArgumentsFromNames(const char* table, const char* owner,
     arguments.Owner = EscapeSearchPattern(owner, escape);
     arguments.HasOwner = !arguments.Owner.empty();
     UpperForDbms(arguments.Owner, identifierCase);
+    const bool canEscape = escape != nullptr && escape[0] != '\0';
+    arguments.TableIsLiteral = arguments.HasTable && !canEscape && HasWildcard(table);
+    arguments.OwnerIsLiteral = arguments.HasOwner && !canEscape && HasWildcard(owner);
     return arguments;
 }
 
@@ -174,6 +196,11 @@ CatalogListStatus BuildTableList(CatalogRows& rows, const CatalogListContext& co
         if (haveName && name.find('.') != std::string::npos) {
             if (dottedLeftOut < 0) dottedLeftOut = DottedNamesLeftOut(context.MetaData) ? 1 : 0;
             if (dottedLeftOut == 1) continue;
+        }
+        if (context.OnlyTable != nullptr && !SameName(name, context.OnlyTable)) continue;
+        if (context.OnlyOwner != nullptr &&
+            (rows.GetColumnText("TABLE_SCHEM", text) != kDbiOk || !SameName(text, context.OnlyOwner))) {
+            continue;
         }
         if (name.size() > LC_TABLE_NAME_SIZE) {
             if (longName != nullptr) *longName = name;

@@ -37,12 +37,18 @@ struct TableListArguments {
     bool HasOwner = false;           // an owner pattern is given
     std::string Owner;               // the owner pattern
     std::vector<std::string> Types;  // table types; empty: every type
+    // Set when a name had to be sent with its wildcards unescaped (the
+    // driver gives no escape): only rows of exactly that name are kept.
+    bool TableIsLiteral = false;
+    bool OwnerIsLiteral = false;
 };
 
 // The arguments for a table and an owner that the run-time names: each
 // name escaped with `escape` (null or "" for none) so that it matches
 // literally, upper-cased for the DBMS; a null or empty name, or one that
-// escapes to nothing, gives no pattern. No table types.
+// escapes to nothing, gives no pattern. No table types. A name with '_' or
+// '%' that cannot be escaped is marked literal, so that the rows its
+// wildcards match besides the name itself can be left out.
 TableListArguments TableArgumentsFromNames(const char* table, const char* owner,
                                            const char* escape, int32_t identifierCase);
 
@@ -74,6 +80,10 @@ struct CatalogListContext {
     int32_t IdentifierCase = 0;  // the driver's LcIdentifierCase, kIdentifierCaseFailed when unknown
     CLCJdbcDatabaseMetaData* MetaData = nullptr;  // profile lookups ("LCTableDot"); may be null
     const char* UserName = nullptr;               // owner of a procedure the driver gives none
+    // When set, only rows of this table name, and of this owner, are kept
+    // (compared without regard to ASCII case, before any case change).
+    const char* OnlyTable = nullptr;
+    const char* OnlyOwner = nullptr;
 };
 
 // How a list build ended.
@@ -91,7 +101,8 @@ enum CatalogListStatus : int {
 // the name in `longName`. "SYSTEM TABLE" marks the entry as system, "SYSTEM
 // VIEW" as system view, "VIEW" as view; every other type marks the catalog
 // tables (exact lower-case names) as system. Names and owners are
-// lower-cased for a DBMS that stores mixed case.
+// lower-cased for a DBMS that stores mixed case. Rows that the context's
+// OnlyTable or OnlyOwner do not name are left out.
 CatalogListStatus BuildTableList(CatalogRows& rows, const CatalogListContext& context,
                                  RuntimeList** list, std::string* longName);
 

@@ -13,11 +13,14 @@
 
 namespace {
 
-// A picture of arguments: "table|owner|type,type", "-" for an absent pattern.
+// A picture of arguments: "table|owner|type,type", "-" for an absent pattern,
+// "!" after a pattern whose wildcards could not be escaped.
 std::string Picture(const TableListArguments& a) {
     std::string out = a.HasTable ? a.Table : "-";
+    if (a.TableIsLiteral) out += "!";
     out += "|";
     out += a.HasOwner ? a.Owner : "-";
+    if (a.OwnerIsLiteral) out += "!";
     out += "|";
     for (size_t i = 0; i < a.Types.size(); ++i) out += (i ? "," : "") + a.Types[i];
     return out;
@@ -56,7 +59,9 @@ TEST(TableNames, EscapedAndCasedForTheDbms) {
     } cases[] = {
         {"my_tab", nullptr, "\\", kIdentifierCaseUpper, "MY\\_TAB|-|"},
         {"my_tab", "sys%", "\\", kIdentifierCaseLower, "my\\_tab|sys\\%|"},
-        {"my_tab", "dbo", "", kIdentifierCaseUpper, "MY_TAB|DBO|"},
+        {"my_tab", "dbo", "", kIdentifierCaseUpper, "MY_TAB!|DBO|"},  // no escape: kept literal
+        {"emp", "sys%", nullptr, kIdentifierCaseFailed, "emp|sys%!|"},
+        {"emp", "dbo", "", kIdentifierCaseFailed, "emp|dbo|"},
         {"Émp", "dbo", "\\", kIdentifierCaseUpper, "ÉMP|DBO|"},  // only ASCII letters change
         {"MixedCase", "Owner", "\\", kIdentifierCaseMixed, "MixedCase|Owner|"},  // never lowered
         {"", "", "\\", kIdentifierCaseUpper, "-|-|"},
@@ -146,6 +151,16 @@ TEST_F(TableLists, MixedCaseStoresAreListedInLowerCase) {
         EXPECT_EQ(Build({TableRow("Emp", "Dbo", "TABLE")}), (std::vector<std::string>{"Emp Dbo 00"}))
             << other;
     }
+}
+
+TEST_F(TableLists, NamesSentWithWildcardsKeepOnlyTheirOwnRows) {
+    context.OnlyTable = "EMP_ONE";
+    context.OnlyOwner = "O_1";
+    context.IdentifierCase = kIdentifierCaseMixed;
+    EXPECT_EQ(Build({TableRow("EMP_ONE", "O_1", "TABLE"), TableRow("EMPXONE", "O_1", "TABLE"),
+                     TableRow("EMP_ONE", "OX1", "TABLE"), TableRow("Emp_One", "o_1", "VIEW"),
+                     {{"TABLE_NAME", "EMP_ONE"}}}),
+              (std::vector<std::string>{"emp_one o_1 00", "emp_one o_1 10"}));
 }
 
 TEST_F(TableLists, NoRowsGiveNoList) {

@@ -1,0 +1,445 @@
+// Table and procedure lists and procedure texts through LC_DB_Rout on the
+// drivers of the machine: H2, HSQLDB, Derby and SQLite in-process, and the
+// test PostgreSQL server when LC_PG_URL is set.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../profile/key_support.h"
+#include "dbi/core/command.h"
+#include "dbi/core/dispatcher.h"
+#include "dbi/core/error.h"
+#include "dbi/core/error_text.h"
+#include "dbi/core/extension_block.h"
+#include "dbi/core/metadata.h"
+#include "dbi/core/session.h"
+#include "dbi/schema/catalog_browse_rows.h"
+#include "runcore/catalog_records.h"
+#include "runcore/dbparm.h"
+#include "runcore/list.h"
+#include "runcore/registry.h"
+#include "runcore/transaction_block.h"
+
+namespace {
+
+template <typename T>
+T Read(T value) {
+    return value;
+}
+
+std::string Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// One driver and what the tests expect of it.
+struct Driver {
+    std::string name;        // for messages
+    std::string driver;      // driver class
+    std::string url;         // "%s" is replaced by a database name or file
+    std::string login;       // "" for none
+    std::string password;    // "" for none
+    bool upper;              // stores identifiers in upper case
+    bool schemas;            // has owners
+    bool procedures;         // answers supportsStoredProcedures true
+    std::string echo;        // a template that answers &ObjectName back
+};
+
+std::vector<Driver> Drivers() {
+    std::vector<Driver> drivers = {
+        {"H2", "org.h2.Driver", "jdbc:h2:mem:%s", "", "", true, true, false,
+         "select ''&ObjectName''"},
+        {"HSQLDB", "org.hsqldb.jdbc.JDBCDriver", "jdbc:hsqldb:mem:%s", "SA", "", true, true, true,
+         "select ''&ObjectName'' from (values(0))"},
+        {"Derby", "org.apache.derby.jdbc.EmbeddedDriver", "jdbc:derby:memory:%s;create=true", "", "",
+         true, true, true, "values ''&ObjectName''"},
+        {"SQLite", "org.sqlite.JDBC", "jdbc:sqlite:%s", "", "", false, false, false,
+         "select ''&ObjectName''"},
+    };
+    std::string pg = Env("LC_PG_URL");
+    if (!pg.empty()) {
+        drivers.push_back({"PostgreSQL", "org.postgresql.Driver", pg, Env("LC_PG_USER"),
+                           Env("LC_PG_PASSWORD"), false, true, true, "select ''&ObjectName''"});
+    }
+    return drivers;
+}
+
+// A name unique to this process and a counter.
+std::string Unique(const char* stem) {
+    static int counter = 0;
+    return std::string(stem) + std::to_string(getpid()) + "_" + std::to_string(++counter);
+}
+
+// The URL of a database of its own for `d` (SQLite: a fresh file).
+std::string UrlOf(const Driver& d) {
+    std::string url = d.url;
+    size_t at = url.find("%s");
+    if (at == std::string::npos) return url;
+    std::string name = Unique("lcj");
+    if (d.name == "SQLite") {
+        name = std::string(LC_TEST_BINARY_DIR) + "/" + name + ".db";
+        std::remove(name.c_str());
+    }
+    url.replace(at, 2, name);
+    return url;
+}
+
+// A block that connects through LC_DB_Rout and disconnects at its end.
+struct Block {
+    TransactionBlock* tb = lchost_block_create(nullptr);
+    std::string login, password, sql, owner;  // the texts the block's fields point at
+
+    ~Block() {
+        if (tb->Extension) Run(4);
+        lchost_block_free(tb);
+    }
+    int32_t Run(uint32_t code) {
+        tb->RequestCode = code;
+        return LC_DB_Rout(tb);
+    }
+    // Connects to `url` with the driver's login and the DBParms given.
+    bool Connect(const Driver& d, const std::string& url,
+                 const std::vector<std::pair<std::string, std::string>>& parms = {}) {
+        lchost_block_clear_dbparms(tb);
+        lchost_block_add_dbparm(tb, "Driver", d.driver.c_str(), 0);
+        lchost_block_add_dbparm(tb, "URL", url.c_str(), 0);
+        for (const auto& p : parms) lchost_block_add_dbparm(tb, p.first.c_str(), p.second.c_str(), 0);
+        login = d.login;
+        password = d.password;
+        tb->LogId = login.empty() ? nullptr : &login[0];
+        tb->LogPass = password.empty() ? nullptr : &password[0];
+        Run(35);
+        return tb->Extension != nullptr && Read(tb->ReturnCode) == 0;
+    }
+    ExtensionBlock* Ext() const { return ExtensionOf(tb); }
+    // Sets SqlText and OwnerName (null for none).
+    void Names(const char* table, const char* ownerName) {
+        sql = table ? table : "";
+        owner = ownerName ? ownerName : "";
+        tb->SqlText = table ? &sql[0] : nullptr;
+        tb->OwnerName = ownerName ? &owner[0] : nullptr;
+    }
+    // Runs `text` on the connection's session: "" when done, else the error.
+    std::string Exec(const std::string& text) {
+        CLCJdbcCommand* raw = nullptr;
+        if (!Ext() || Ext()->Session->CreateCommand(&raw, 0) < 0) return "<no command>";
+        std::unique_ptr<CLCJdbcCommand> command(raw);
+        if (command->Execute(text.c_str()) == 0) return "";
+        CLCJdbcError* error = nullptr;
+        if (command->GetLastError(&error) < 0) return "<failed without error>";
+        TransactionBlock scratch;
+        std::memset(&scratch, 0, sizeof scratch);
+        BuildErrorTextIn(&scratch, nullptr, error);
+        delete error;
+        return scratch.ErrorText;
+    }
+};
+
+// One table entry as a text: "name|owner|view system".
+std::string TableText(const TableEntry* e) {
+    const char* owner = e->Owner;
+    return std::string(e->Name) + "|" + (owner ? owner : "(none)") + "|" +
+           std::to_string(Read(e->IsView)) + std::to_string(Read(e->IsSystem));
+}
+
+// The answer of a table-list request as texts, in order; the list is given
+// back. "<error: ...>" when the request failed.
+std::vector<std::string> TakeTables(Block& b) {
+    if (Read(b.tb->ReturnCode) != 0) return {std::string("<error: ") + b.tb->ErrorText + ">"};
+    auto* list = reinterpret_cast<RuntimeList*>(Read(b.tb->ResultValue));
+    std::vector<std::string> out;
+    for (void* r = lcstg_list_first(list); r != nullptr; r = lcstg_list_next(list)) {
+        out.push_back(TableText(static_cast<TableEntry*>(r)));
+    }
+    FreeTableList(b.tb->HeapHandle, list);
+    b.tb->ResultValue = 0;
+    return out;
+}
+
+// Runs a table-list request with the names given.
+std::vector<std::string> Tables(Block& b, uint32_t code, const char* table, const char* owner) {
+    b.Names(table, owner);
+    EXPECT_EQ(b.Run(code), 0);
+    std::vector<std::string> out = TakeTables(b);
+    b.Names(nullptr, nullptr);
+    return out;
+}
+
+// Keeps the entries whose name starts with `prefix` (case-insensitive).
+std::vector<std::string> Starting(std::vector<std::string> all, const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const std::string& s : all) {
+        if (Upper(s.substr(0, prefix.size())) == Upper(prefix)) out.push_back(s);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Sets a profile value in the in-memory registry under the host's key.
+void SetProfile(const std::string& section, const char* key, const std::string& value) {
+    std::string path = "Software\\Velmor\\Loomcraft\\7.0\\lcjdbc\\" + section;
+    Ref<LCIKey> sub;
+    ASSERT_EQ(OpenLCIRegistryKey(kLciHkeyCurrentUser, Text(path.c_str()), kLciKeyAllAccess,
+                                 sub.out()),
+              kLciOk);
+    ASSERT_EQ(sub->SetValue(Text(key), Text(value.c_str())), kLciOk);
+}
+
+// Request 74 for a procedure named `name` of `owner`: the answer's text, or
+// "<error: ...>".
+std::string ProcedureText(Block& b, const std::string& name, const char* owner) {
+    ProcedureEntry entry;
+    std::memset(&entry, 0, sizeof entry);
+    std::strncpy(entry.Name, name.c_str(), LC_PROCEDURE_NAME_MAX);
+    std::string ownerText = owner ? owner : "";
+    entry.Owner = owner ? &ownerText[0] : nullptr;
+    b.tb->Argument1 = reinterpret_cast<uintptr_t>(&entry);
+    EXPECT_EQ(b.Run(74), 0);
+    b.tb->Argument1 = 0;
+    if (Read(b.tb->ReturnCode) != 0) return std::string("<error: ") + b.tb->ErrorText + ">";
+    auto* text = reinterpret_cast<char*>(Read(b.tb->ResultValue));
+    if (text == nullptr) return "<no answer>";
+    std::string out = text;
+    lcstg_free(b.tb->HeapHandle, text);
+    b.tb->ResultValue = 0;
+    return out;
+}
+
+class CatalogLists : public ::testing::TestWithParam<Driver> {
+protected:
+    // The registry lives in memory; its "lcjdbc" key under the host's key
+    // exists before any connection, so each profile overlays it.
+    static void SetUpTestSuite() {
+        lcreg_use_memory();
+        Ref<LCIKey> key;
+        ASSERT_EQ(OpenLCIRegistryKey(kLciHkeyCurrentUser, Text("Software\\Velmor\\Loomcraft\\7.0\\lcjdbc"),
+                                     kLciKeyAllAccess, key.out()),
+                  kLciOk);
+    }
+
+    Driver d = GetParam();
+    std::string url = UrlOf(d);
+    Block b;
+    std::string own;  // the test's owner in the driver's case ("" without owners)
+    std::string cat;  // a second owner holding tables named like the catalog's
+
+    // The driver-case form of a name the tests write in lower case.
+    std::string Cased(const std::string& s) const { return d.upper ? Upper(s) : s; }
+    // "owner." before a table name, "" without owners.
+    std::string Q(const std::string& owner) const { return d.schemas ? owner + "." : ""; }
+
+    void SetUp() override {
+        ASSERT_TRUE(b.Connect(d, url)) << d.name << ": " << b.tb->ErrorText;
+        if (d.schemas) {
+            own = Cased(Unique("lcj_own"));
+            cat = Cased(Unique("lcj_cat"));
+            ASSERT_EQ(b.Exec("create schema " + own), "");
+            ASSERT_EQ(b.Exec("create schema " + cat), "");
+        }
+        ASSERT_EQ(b.Exec("create table " + Q(own) + "emp_one (id int)"), "");
+        ASSERT_EQ(b.Exec("create table " + Q(own) + "empxone (id int)"), "");
+        ASSERT_EQ(b.Exec("create view " + Q(own) + "v_emp as select id from " + Q(own) + "emp_one"), "");
+    }
+    void TearDown() override {
+        if (d.name == "PostgreSQL" && b.Ext()) {
+            b.Exec("drop schema " + own + " cascade");
+            b.Exec("drop schema " + cat + " cascade");
+        }
+    }
+};
+
+TEST_P(CatalogLists, NamedTablesMatchLiterallyAndRequestsAgree) {
+    const char* owner = d.schemas ? own.c_str() : nullptr;
+    // Lower-case names from the run-time are upper-cased for an upper-case
+    // DBMS; the underscore matches only itself, also on Derby, which gives
+    // no search escape.
+    std::string lowerOwner = own;
+    std::transform(lowerOwner.begin(), lowerOwner.end(), lowerOwner.begin(), ::tolower);
+    const char* asked = d.schemas ? lowerOwner.c_str() : nullptr;
+    const std::string expected = Cased("emp_one") + "|" + (owner ? owner : "") + "|00";
+    for (uint32_t code : {7u, 8u, 70u}) {
+        EXPECT_EQ(Tables(b, code, "emp_one", asked), std::vector<std::string>{expected})
+            << d.name << " request " << code;
+    }
+    EXPECT_EQ(Tables(b, 7, "v_emp", asked),
+              std::vector<std::string>{Cased("v_emp") + "|" + (owner ? owner : "") + "|10"});
+    EXPECT_EQ(Read(b.tb->SqlCode), 0);
+
+    // No match: no list and no error.
+    b.Names("no_such_table", asked);
+    EXPECT_EQ(b.Run(7), 0);
+    EXPECT_EQ(Read(b.tb->ReturnCode), 0) << b.tb->ErrorText;
+    EXPECT_EQ(Read(b.tb->ResultValue), 0u);
+    b.Names(nullptr, nullptr);
+    EXPECT_EQ(lcstg_heap_live_blocks(b.tb->HeapHandle), 0u);
+}
+
+TEST_P(CatalogLists, TableCriteriaGiveOwnerPatternAndTypes) {
+    // Patterns as written (in the driver's case), types after the owner.
+    Block views;
+    ASSERT_TRUE(views.Connect(d, url, {{"TableCriteria", " ," + own + ", 'VIEW'"}})) << views.tb->ErrorText;
+    std::vector<std::string> all = Tables(views, 7, nullptr, nullptr);
+    const std::string o = d.schemas ? own : "";
+    EXPECT_EQ(Starting(all, "v_emp"), std::vector<std::string>{Cased("v_emp") + "|" + o + "|10"}) << d.name;
+    EXPECT_TRUE(Starting(all, "emp").empty()) << d.name << ": only views";
+
+    Block tables;
+    ASSERT_TRUE(tables.Connect(d, url, {{"TableCriteria", Cased("emp%") + "," + own + ",'TABLE'"}}));
+    std::vector<std::string> both = {Cased("emp_one") + "|" + o + "|00",
+                                     Cased("empxone") + "|" + o + "|00"};
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(Starting(Tables(tables, 7, nullptr, nullptr), ""), both)
+        << d.name << ": the pattern's wildcards work";
+    // With a table named, the criteria have no effect (a view is found).
+    EXPECT_EQ(Tables(tables, 7, "v_emp", nullptr),
+              std::vector<std::string>{Cased("v_emp") + "|" + o + "|10"});
+}
+
+TEST_P(CatalogLists, CatalogTableNamesAreSystemTablesOnlyInLowerCase) {
+    Block listing;
+    if (d.schemas) {
+        ASSERT_EQ(b.Exec("create table " + cat + ".\"lccatcol\" (id int)"), "");
+        ASSERT_EQ(b.Exec("create table " + cat + ".\"LCCATCOL\" (id int)"), "");
+        ASSERT_EQ(b.Exec("create view " + cat + ".\"lccattbl\" as select id from " + cat + ".\"lccatcol\""), "");
+        ASSERT_TRUE(listing.Connect(d, url, {{"TableCriteria", "," + cat}}));
+        EXPECT_EQ(Starting(Tables(listing, 7, nullptr, nullptr), ""),
+                  (std::vector<std::string>{"LCCATCOL|" + cat + "|00", "lccatcol|" + cat + "|01",
+                                            "lccattbl|" + cat + "|11"}))
+            << d.name;
+        return;
+    }
+    // SQLite keeps one table per name in any case: a table reported as
+    // LCCATCOL is not marked.
+    ASSERT_EQ(b.Exec("create table \"lccatcol\" (id int)"), "");
+    EXPECT_EQ(Starting(Tables(b, 7, nullptr, nullptr), "lccat"),
+              std::vector<std::string>{"lccatcol||01"});
+    ASSERT_EQ(b.Exec("drop table \"lccatcol\""), "");
+    ASSERT_EQ(b.Exec("create table \"LCCATCOL\" (id int)"), "");
+    EXPECT_EQ(Starting(Tables(b, 7, nullptr, nullptr), "lccat"),
+              std::vector<std::string>{"LCCATCOL||00"});
+}
+
+TEST_P(CatalogLists, ProcedureListsNeedStoredProcedures) {
+    if (!d.procedures) {
+        EXPECT_EQ(b.Run(73), 0);
+        EXPECT_EQ(Read(b.tb->ReturnCode), 999) << d.name;
+        EXPECT_STREQ(b.tb->ErrorText, "The database does not support stored procedures.");
+        EXPECT_EQ(Read(b.tb->ResultValue), 0u);
+        EXPECT_EQ(Read(b.tb->SqlCode), -1);
+        return;
+    }
+    std::string created;
+    if (d.name == "HSQLDB") {
+        created = b.Exec("create procedure " + own + ".lcj_proc(out r int) set r = 1");
+    } else if (d.name == "Derby") {
+        created = b.Exec("create procedure " + own +
+                         ".lcj_proc() parameter style java language java no sql"
+                         " external name 'java.lang.System.gc'");
+    } else {
+        created = b.Exec("create procedure " + own + ".lcj_proc(x int) language sql as $$select x$$");
+    }
+    ASSERT_EQ(created, "");
+    EXPECT_EQ(b.Run(73), 0);
+    ASSERT_EQ(Read(b.tb->ReturnCode), 0) << b.tb->ErrorText;
+    auto* list = reinterpret_cast<RuntimeList*>(Read(b.tb->ResultValue));
+    ASSERT_NE(list, nullptr);
+    int found = 0;
+    for (void* r = lcstg_list_first(list); r != nullptr; r = lcstg_list_next(list)) {
+        auto* e = static_cast<ProcedureEntry*>(r);
+        const char* owner = e->Owner;
+        if (owner == nullptr || own != owner) continue;
+        ++found;
+        EXPECT_STREQ(e->Name, Cased("lcj_proc").c_str());
+        EXPECT_EQ(Read(e->HasGroupNumber), 0u);
+    }
+    EXPECT_EQ(found, 1) << d.name;
+    FreeProcedureList(b.tb->HeapHandle, list);
+    b.tb->ResultValue = 0;
+    EXPECT_EQ(lcstg_heap_live_blocks(b.tb->HeapHandle), 0u);
+}
+
+TEST_P(CatalogLists, ProcedureTextQuotesTheNamesItIsGiven) {
+    const std::string hostile = "x' union select 'injected";
+    // The driver's profile has no template: the text is not available.
+    EXPECT_EQ(ProcedureText(b, "p", nullptr), "Text Not Available") << d.name;
+    EXPECT_EQ(Read(b.tb->SqlCode), 0);
+
+    // A template of the user's own, through the URL's profile section: the
+    // value comes back exactly, quotes and all.
+    const std::string set = "LCJ_ECHO_" + std::to_string(getpid());
+    SetProfile(b.Ext()->MetaData->Url(), "LCSyntax", set);
+    SetProfile(set, "LCSelectProcSyntax", d.echo);
+    EXPECT_EQ(ProcedureText(b, hostile, nullptr), Cased(hostile)) << d.name;
+    EXPECT_EQ(ProcedureText(b, "o'brien", "d'arcy"), Cased("o'brien")) << d.name;
+    SetProfile(set, "LCSelectProcSyntax", " ");
+    EXPECT_EQ(ProcedureText(b, "o'brien", nullptr), "Text Not Available") << d.name;
+}
+
+// The text of a procedure named with a quote, listed by request 73 and read
+// by request 74 through a template over the DBMS's own catalog; its text is
+// longer than the length the driver reports for the column.
+TEST_P(CatalogLists, ListedProcedureWithAQuoteGivesItsWholeText) {
+    std::string templateText;
+    std::string created;
+    const std::string filler(40000, 'z');
+    if (d.name == "HSQLDB") {
+        created = b.Exec("create procedure " + own + ".\"O'BRIEN\"(out r int) set r = length('" + filler + "')");
+        templateText =
+            "select ROUTINE_DEFINITION from INFORMATION_SCHEMA.ROUTINES where ROUTINE_NAME = "
+            "''&ObjectName'' and ROUTINE_SCHEMA = ''&ObjectOwner''";
+    } else if (d.name == "PostgreSQL") {
+        created = b.Exec("create procedure " + own + ".\"o'brien\"() language sql as $$select length('" +
+                         filler + "')$$");
+        templateText =
+            "select prosrc from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
+            "where p.proname = ''&ObjectName'' and n.nspname = ''&ObjectOwner''";
+    } else {
+        GTEST_SKIP() << d.name << " keeps no procedure source text";
+    }
+    ASSERT_EQ(created, "");
+    const std::string set = "LCJ_SOURCE_" + std::to_string(getpid());
+    SetProfile(b.Ext()->MetaData->Url(), "LCSyntax", set);
+    SetProfile(set, "LCSelectProcSyntax", templateText);
+
+    EXPECT_EQ(b.Run(73), 0);
+    ASSERT_EQ(Read(b.tb->ReturnCode), 0) << b.tb->ErrorText;
+    auto* list = reinterpret_cast<RuntimeList*>(Read(b.tb->ResultValue));
+    ProcedureEntry* mine = nullptr;
+    for (void* r = lcstg_list_first(list); r != nullptr; r = lcstg_list_next(list)) {
+        auto* e = static_cast<ProcedureEntry*>(r);
+        const char* owner = e->Owner;
+        if (owner != nullptr && own == owner && std::string(e->Name) == Cased("o'brien")) mine = e;
+    }
+    ASSERT_NE(mine, nullptr) << d.name;
+    b.tb->Argument1 = reinterpret_cast<uintptr_t>(mine);
+    EXPECT_EQ(b.Run(74), 0);
+    b.tb->Argument1 = 0;
+    EXPECT_EQ(Read(b.tb->ReturnCode), 0) << b.tb->ErrorText;
+    auto* text = reinterpret_cast<char*>(Read(b.tb->ResultValue));
+    ASSERT_NE(text, nullptr);
+    std::string source = text;
+    lcstg_free(b.tb->HeapHandle, text);
+    b.tb->ResultValue = 0;
+    EXPECT_NE(source.find(filler), std::string::npos) << d.name << ": " << source.substr(0, 200);
+    EXPECT_GT(source.size(), 32767u);
+    FreeProcedureList(b.tb->HeapHandle, list);
+    EXPECT_EQ(lcstg_heap_live_blocks(b.tb->HeapHandle), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, CatalogLists, ::testing::ValuesIn(Drivers()),
+                         [](const ::testing::TestParamInfo<Driver>& info) { return info.param.name; });
+
+}  // namespace
