@@ -1,0 +1,118 @@
+#include "tests/connect/connect_support.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "dbi/core/command.h"
+#include "dbi/core/dispatcher.h"
+#include "dbi/core/error.h"
+#include "dbi/core/error_text.h"
+#include "dbi/core/rowset.h"
+#include "dbi/core/session.h"
+#include "runcore/dbparm.h"
+
+namespace connecttest {
+
+namespace {
+
+std::string Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+// The error text a command's last error gives.
+std::string CommandError(CLCJdbcCommand* command) {
+    CLCJdbcError* error = nullptr;
+    if (!command || command->GetLastError(&error) < 0) return "<no error>";
+    TransactionBlock scratch;
+    std::memset(&scratch, 0, sizeof scratch);
+    BuildErrorTextIn(&scratch, nullptr, error);
+    delete error;
+    return scratch.ErrorText;
+}
+
+}  // namespace
+
+bool PostgreSql(Driver* driver) {
+    std::string url = Env("LC_PG_URL");
+    if (url.empty()) return false;
+    *driver = {"PostgreSQL", "org.postgresql.Driver", url, Env("LC_PG_USER"), Env("LC_PG_PASSWORD")};
+    return true;
+}
+
+std::vector<Driver> Drivers() {
+    std::vector<Driver> drivers = {
+        {"H2", "org.h2.Driver", "jdbc:h2:mem:%s", "", ""},
+        {"HSQLDB", "org.hsqldb.jdbc.JDBCDriver", "jdbc:hsqldb:mem:%s", "SA", ""},
+        {"Derby", "org.apache.derby.jdbc.EmbeddedDriver", "jdbc:derby:memory:%s;create=true", "", ""},
+        {"SQLite", "org.sqlite.JDBC", "jdbc:sqlite::memory:", "", ""},
+    };
+    Driver pg;
+    if (PostgreSql(&pg)) drivers.push_back(pg);
+    return drivers;
+}
+
+std::string UrlOf(const Driver& d) {
+    static int counter = 0;
+    std::string url = d.url;
+    size_t at = url.find("%s");
+    if (at != std::string::npos) url.replace(at, 2, "gdb" + std::to_string(++counter));
+    return url;
+}
+
+Block::Block() : tb(lchost_block_create(nullptr)) {}
+
+Block::~Block() {
+    if (tb->Extension) Run(4);
+    lchost_block_free(tb);
+}
+
+int32_t Block::Run(uint32_t code) {
+    tb->RequestCode = code;
+    return LC_DB_Rout(tb);
+}
+
+void Block::Parm(const char* name, const std::string& value) {
+    lchost_block_add_dbparm(tb, name, value.c_str(), 0);
+}
+
+void Block::ClearParms() { lchost_block_clear_dbparms(tb); }
+
+void Block::ConnectParms(const Driver& d, const std::string& url) {
+    ClearParms();
+    Parm("Driver", d.driver);
+    Parm("URL", url);
+    login = d.login;
+    password = d.password;
+    tb->LogId = login.empty() ? nullptr : &login[0];
+    tb->LogPass = password.empty() ? nullptr : &password[0];
+}
+
+std::string Exec(Block& b, const std::string& sql) {
+    ExtensionBlock* ext = b.Ext();
+    if (!ext || !ext->Session) return "<not connected>";
+    CLCJdbcCommand* raw = nullptr;
+    if (ext->Session->CreateCommand(&raw, 0) < 0) return "<no command>";
+    std::unique_ptr<CLCJdbcCommand> command(raw);
+    if (command->Execute(sql.c_str()) < 0) return CommandError(command.get());
+    return "";
+}
+
+std::string Scalar(Block& b, const std::string& sql) {
+    ExtensionBlock* ext = b.Ext();
+    if (!ext || !ext->Session) return "<error>";
+    CLCJdbcCommand* raw = nullptr;
+    if (ext->Session->CreateCommand(&raw, sql.c_str(), 0) < 0) return "<error>";
+    std::unique_ptr<CLCJdbcCommand> command(raw);
+    CLCJdbcRowSet* rows_raw = nullptr;
+    if (command->Execute() < 0 || command->GetRowSet(&rows_raw) < 0) return "<error>";
+    std::unique_ptr<CLCJdbcRowSet> rows(rows_raw);
+    int more = 0;
+    char value[256];
+    if (rows->FetchNext(&more) < 0 || !more || rows->GetColumnString(1, value, sizeof value) < 0)
+        return "<error>";
+    return value;
+}
+
+}  // namespace connecttest

@@ -1,0 +1,60 @@
+// Connections through LC_DB_Rout on blocks made by the run-time's host side,
+// for the drivers of the machine: the driver table, a block that sends
+// requests and is disconnected at its end, and statements run through the
+// connection's own session (the statement requests are not used here).
+#ifndef LC_TESTS_CONNECT_CONNECT_SUPPORT_H
+#define LC_TESTS_CONNECT_CONNECT_SUPPORT_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dbi/core/extension_block.h"
+#include "runcore/transaction_block.h"
+
+namespace connecttest {
+
+// One driver of the machine.
+struct Driver {
+    std::string name;      // for test names
+    std::string driver;    // the driver class
+    std::string url;       // its URL ("%s" is replaced by a database name)
+    std::string login;     // login id, "" for none
+    std::string password;  // login password, "" for none
+};
+
+// H2, HSQLDB, Derby and SQLite in-process, and PostgreSQL when LC_PG_URL is set.
+std::vector<Driver> Drivers();
+// The PostgreSQL server's driver; false when LC_PG_URL is not set.
+bool PostgreSql(Driver* driver);
+// The driver's URL for a database of its own.
+std::string UrlOf(const Driver& d);
+
+// A block that sends requests; it disconnects itself at its end.
+struct Block {
+    Block();
+    ~Block();
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+
+    int32_t Run(uint32_t code);
+    void Parm(const char* name, const std::string& value);
+    void ClearParms();
+    // Sets Driver, URL, LogId and LogPass for `d` on `url`.
+    void ConnectParms(const Driver& d, const std::string& url);
+    ExtensionBlock* Ext() const { return ExtensionOf(tb); }
+    int32_t ReturnCode() const { return tb->ReturnCode; }
+    std::string Error() const { return tb->ErrorText; }
+
+    TransactionBlock* tb;
+    std::string login, password, isolation;  // the texts LogId, LogPass and IsolationText point at
+};
+
+// Runs `sql` on the block's connection: "" when done, else the failure's text.
+std::string Exec(Block& b, const std::string& sql);
+// The first column of the first row of a query as text; "<error>" on failure.
+std::string Scalar(Block& b, const std::string& sql);
+
+}  // namespace connecttest
+
+#endif
