@@ -332,6 +332,24 @@ TEST_P(CatalogLists, CatalogTableNamesAreSystemTablesOnlyInLowerCase) {
               std::vector<std::string>{"LCCATCOL||00"});
 }
 
+TEST_P(CatalogLists, DottedTableNamesFollowTheProfile) {
+    Block listing;
+    if (d.schemas) {
+        ASSERT_EQ(b.Exec("create table " + cat + ".\"lcj.dot\" (id int)"), "");
+        ASSERT_TRUE(listing.Connect(d, url, {{"TableCriteria", "," + cat}}));
+    } else {
+        ASSERT_EQ(b.Exec("create table \"lcj.dot\" (id int)"), "");
+        ASSERT_TRUE(listing.Connect(d, url));
+    }
+    const std::vector<std::string> listed = {"lcj.dot|" + cat + "|00"};
+    EXPECT_EQ(Starting(Tables(listing, 7, nullptr, nullptr), "lcj."), listed) << d.name;
+    const std::string section = listing.Ext()->MetaData->Url();
+    SetProfile(section, "LCTableDot", "no");
+    EXPECT_TRUE(Starting(Tables(listing, 7, nullptr, nullptr), "lcj.").empty()) << d.name;
+    SetProfile(section, "LCTableDot", "yes");
+    EXPECT_EQ(Starting(Tables(listing, 7, nullptr, nullptr), "lcj."), listed) << d.name;
+}
+
 TEST_P(CatalogLists, ProcedureListsNeedStoredProcedures) {
     if (!d.procedures) {
         EXPECT_EQ(b.Run(73), 0);
