@@ -350,6 +350,27 @@ TEST_P(CatalogLists, DottedTableNamesFollowTheProfile) {
     EXPECT_EQ(Starting(Tables(listing, 7, nullptr, nullptr), "lcj."), listed) << d.name;
 }
 
+// A table whose name does not fit the record fails the list rather than
+// appear under a cut name (which would name another table).
+TEST_P(CatalogLists, ATableNameLongerThanTheRecordFailsTheList) {
+    const std::string longName = "lcj_" + std::string(LC_TABLE_NAME_SIZE, 'n');
+    if (d.name == "PostgreSQL") GTEST_SKIP() << "PostgreSQL cuts table names to 63 bytes itself";
+    if (b.Exec("create table " + Q(cat) + "\"" + longName + "\" (id int)") != "") {
+        GTEST_SKIP() << d.name << " takes no table name of " << longName.size() << " characters";
+    }
+    Block listing;
+    ASSERT_TRUE(listing.Connect(d, url, {{"TableCriteria", "," + cat}}));
+    EXPECT_EQ(listing.Run(7), 0);
+    EXPECT_EQ(Read(listing.tb->ReturnCode), 999) << d.name;
+    EXPECT_EQ(Read(listing.tb->SqlCode), -1);
+    EXPECT_EQ(Read(listing.tb->ResultValue), 0u);
+    EXPECT_NE(std::string(listing.tb->ErrorText).find("does not fit"), std::string::npos)
+        << listing.tb->ErrorText;
+    EXPECT_EQ(lcstg_heap_live_blocks(listing.tb->HeapHandle), 0u);
+    // The table is still found by a list that leaves it out.
+    EXPECT_EQ(Tables(listing, 7, "emp_one", d.schemas ? own.c_str() : nullptr).size(), 1u);
+}
+
 TEST_P(CatalogLists, ProcedureListsNeedStoredProcedures) {
     if (!d.procedures) {
         EXPECT_EQ(b.Run(73), 0);
