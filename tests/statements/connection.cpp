@@ -1,0 +1,138 @@
+// The statement tests' connection through LC_DB_Rout.
+#include "connection.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "dbi/core/dispatcher.h"
+#include "dbi/core/connect.h"
+#include "runcore/dbparm.h"
+#include "runcore/descriptor_list.h"
+#include "runcore/hosting.h"
+#include "runcore/lcikey.h"
+#include "runcore/lcitext.h"
+#include "runcore/list.h"
+#include "runcore/registry.h"
+
+namespace stmttest {
+
+const Database kDatabases[5] = {
+    {"H2", "org.h2.Driver", "jdbc:h2:mem:lcst%s", "sa"},
+    {"HSQLDB", "org.hsqldb.jdbc.JDBCDriver", "jdbc:hsqldb:mem:lcst%s", "SA"},
+    {"Derby", "org.apache.derby.jdbc.EmbeddedDriver", "jdbc:derby:memory:lcst%s;create=true", ""},
+    {"SQLite", "org.sqlite.JDBC", "jdbc:sqlite:file:lcst%s?mode=memory", ""},
+    {"PostgreSQL", "org.postgresql.Driver", nullptr, nullptr},
+};
+
+bool Available(const Database& db) { return db.url != nullptr || std::getenv("LC_PG_URL") != nullptr; }
+
+namespace {
+
+// Writes one profile value into the in-memory registry.
+void SetProfileValue(const std::string& section, const std::string& key, const std::string& value) {
+    std::string path = std::string(LC_HOST_KEY_LOOMCRAFT) + "\\lcjdbc\\" + section;
+    LCIText* text = nullptr;
+    ASSERT_GE(CreateLCIText(path.c_str(), &text), 0);
+    LCIKey* opened = nullptr;
+    int32_t hr = OpenLCIRegistryKey(kLciHkeyCurrentUser, text, kLciKeyAllAccess, &opened);
+    text->Release();
+    ASSERT_GE(hr, 0) << path;
+    LCIText* name = nullptr;
+    LCIText* data = nullptr;
+    CreateLCIText(key.c_str(), &name);
+    CreateLCIText(value.c_str(), &data);
+    EXPECT_GE(opened->SetValue(name, data), 0);
+    name->Release();
+    data->Release();
+    opened->Release();
+}
+
+}  // namespace
+
+void UseMemoryRegistry() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    lcreg_use_memory();
+    SetProfileValue("statement tests", "Present", "yes");
+}
+
+Connection::Connection(const Database& db, const std::string& name,
+                       const std::vector<std::pair<std::string, std::string>>& dbparms,
+                       const std::vector<std::pair<std::string, std::string>>& profile)
+    : block_(lchost_block_create(nullptr)) {
+    UseMemoryRegistry();
+    if (db.url == nullptr) {
+        std::string url = std::getenv("LC_PG_URL");
+        url_ = url + (url.find('?') == std::string::npos ? "?" : "&") + "ApplicationName=lcst" + name;
+        const char* user = std::getenv("LC_PG_USER");
+        const char* password = std::getenv("LC_PG_PASSWORD");
+        login_ = user ? user : "";
+        password_ = password ? password : "";
+    } else {
+        url_ = db.url;
+        url_.replace(url_.find("%s"), 2, name);
+        login_ = db.login;
+    }
+    for (const auto& p : profile) SetProfileValue(url_, p.first, p.second);
+    lchost_block_add_dbparm(block_, "Driver", db.driver, 0);
+    lchost_block_add_dbparm(block_, "URL", url_.c_str(), 0);
+    for (const auto& p : dbparms) lchost_block_add_dbparm(block_, p.first.c_str(), p.second.c_str(), 0);
+    block_->LogId = &login_[0];
+    block_->LogPass = &password_[0];
+    block_->NoCatalog = 1;
+    int32_t rc = Request(35);
+    EXPECT_EQ(rc, 0) << db.name << ": " << block_->ErrorText;
+    connected_ = rc == 0 && block_->Extension != nullptr;
+}
+
+Connection::~Connection() {
+    if (connected_) Request(4);
+    rtDbFreeDescriptorList(block_);
+    lchost_block_free(block_);
+}
+
+int32_t Connection::Request(uint32_t code, const char* sql) {
+    if (sql) {
+        sql_ = sql;
+        block_->SqlText = &sql_[0];
+    }
+    block_->RequestCode = code;
+    LC_DB_Rout(block_);
+    return Read(block_->ReturnCode);
+}
+
+void Connection::Exec(const std::string& sql) {
+    int32_t rc = Request(88, sql.c_str());
+    EXPECT_EQ(rc, 0) << sql << ": " << block_->ErrorText;
+}
+
+int32_t Connection::Describe(const std::string& sql, std::vector<Bound>* bound) {
+    int32_t rc = Request(2, sql.c_str());
+    if (rc != 0) return rc;
+    rc = Request(22);
+    if (rc != 0) return rc;
+    auto descriptors = Descriptors();
+    if (!bound) return 0;
+    bound->assign(descriptors.size(), Bound());
+    for (std::size_t i = 0; i < descriptors.size(); ++i) {
+        auto* d = const_cast<ColumnDescriptor*>(descriptors[i]);
+        int32_t length = Read(d->Length);
+        (*bound)[i].data.assign(static_cast<std::size_t>(length > 64 ? length : 64), 0xAB);
+        d->DataAddress = (*bound)[i].data.data();
+        d->IndicatorAddress = &(*bound)[i].indicator;
+    }
+    return 0;
+}
+
+std::vector<const ColumnDescriptor*> Connection::Descriptors() const {
+    std::vector<const ColumnDescriptor*> out;
+    RuntimeList* list = block_->DescriptorList;
+    for (std::size_t i = 0; list && i < lcstg_list_count(list); ++i)
+        out.push_back(static_cast<const ColumnDescriptor*>(lcstg_list_at(list, i)));
+    return out;
+}
+
+}  // namespace stmttest

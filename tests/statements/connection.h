@@ -1,0 +1,82 @@
+// A host-made transaction block connected through LC_DB_Rout, and the
+// requests the statement tests send on it, as the run-time sends them.
+#ifndef LC_TESTS_STATEMENTS_CONNECTION_H
+#define LC_TESTS_STATEMENTS_CONNECTION_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runcore/transaction_block.h"
+
+namespace stmttest {
+
+// One database the tests run on.
+struct Database {
+    const char* name;    // how the tests name it
+    const char* driver;  // the JDBC driver class
+    const char* url;     // the URL, %s replaced by a name per connection; null: PostgreSQL of the test script
+    const char* login;   // the login id ("" for none); null: the test script's
+};
+
+// The embedded databases and PostgreSQL.
+extern const Database kDatabases[5];
+
+// True when the database can be reached here (PostgreSQL only with LC_PG_URL).
+bool Available(const Database& db);
+
+// A field's value as a copy: packed fields bind no reference.
+template <typename T>
+T Read(T value) {
+    return value;
+}
+
+// One described column with the variables the tests bind to it.
+struct Bound {
+    std::vector<unsigned char> data;  // the variable
+    int32_t indicator = 12345;        // the indicator, a value no fetch writes
+};
+
+class Connection {
+public:
+    // Connects to `db` (a database of its own named `name`) with the extra
+    // DBParms given as name/value pairs. `profile` pairs are written into
+    // the profile overlay of the URL's section before the connect.
+    Connection(const Database& db, const std::string& name,
+               const std::vector<std::pair<std::string, std::string>>& dbparms = {},
+               const std::vector<std::pair<std::string, std::string>>& profile = {});
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool connected() const { return connected_; }
+    TransactionBlock* block() const { return block_; }
+    const std::string& url() const { return url_; }
+
+    // Sends `code` with SqlText `sql` (null keeps none); the ReturnCode.
+    int32_t Request(uint32_t code, const char* sql = nullptr);
+    // Runs `sql` through request 88, failing the test on an error.
+    void Exec(const std::string& sql);
+    // Prepares `sql` (2) and describes it (22); the ReturnCode of the first
+    // that fails, else 0. The descriptors get variables of `bound`.
+    int32_t Describe(const std::string& sql, std::vector<Bound>* bound);
+    // The descriptors of the last describe.
+    std::vector<const ColumnDescriptor*> Descriptors() const;
+    // The error text of the last request.
+    std::string Error() const { return block_->ErrorText; }
+
+private:
+    TransactionBlock* block_;  // the block; owned
+    std::string url_;          // the URL connected to
+    std::string login_;        // LogId's text
+    std::string password_;     // LogPass's text
+    std::string sql_;          // SqlText's text
+    bool connected_ = false;   // the connect succeeded
+};
+
+// The registry in memory with the user's key "lcjdbc" present, once per process.
+void UseMemoryRegistry();
+
+}  // namespace stmttest
+
+#endif
