@@ -76,7 +76,14 @@ Connection::Connection(const Database& db, const std::string& name,
         url_.replace(url_.find("%s"), 2, name);
         login_ = db.login;
     }
-    for (const auto& p : profile) SetProfileValue(url_, p.first, p.second);
+    // A key "section/key" goes into that section, any other into the URL's.
+    for (const auto& p : profile) {
+        std::size_t slash = p.first.find('/');
+        if (slash == std::string::npos)
+            SetProfileValue(url_, p.first, p.second);
+        else
+            SetProfileValue(p.first.substr(0, slash), p.first.substr(slash + 1), p.second);
+    }
     lchost_block_add_dbparm(block_, "Driver", db.driver, 0);
     lchost_block_add_dbparm(block_, "URL", url_.c_str(), 0);
     for (const auto& p : dbparms) lchost_block_add_dbparm(block_, p.first.c_str(), p.second.c_str(), 0);
