@@ -291,6 +291,18 @@ TEST_P(Drivers, IsolationLevels) {
     EXPECT_EQ(Read(b.tb->Extension), nullptr);
     EXPECT_EQ(Read(b.tb->SessionHandle), nullptr);
 
+    // TRANSACTION_NONE: a level every driver here refuses, with its own code
+    // (H2 90008, HSQLDB -423, Derby 20000) or none (999).
+    b.isolation = "NONE";
+    b.tb->IsolationText = &b.isolation[0];
+    ASSERT_EQ(b.Run(35), 0);
+    std::cout << "[isolation] " << D().name << ", NONE: " << b.ReturnCode() << " " << b.Error() << "\n";
+    EXPECT_NE(b.ReturnCode(), 0);
+    EXPECT_FALSE(b.Error().empty());
+    EXPECT_EQ(Read(b.tb->Extension), nullptr);
+    EXPECT_EQ(Read(b.tb->SessionHandle), nullptr);
+    EXPECT_EQ(Read(b.tb->SqlCode), -1);
+
     b.isolation = "SERIALIZABLE";
     b.tb->IsolationText = &b.isolation[0];
     ASSERT_EQ(b.Run(35), 0);
