@@ -14,8 +14,6 @@ RequestResult NotBuilt(TransactionBlock* block) {
 }
 }  // namespace
 
-RequestResult RequestBind(TransactionBlock* block) { return NotBuilt(block); }
-RequestResult RequestProcedure(TransactionBlock* block) { return NotBuilt(block); }
 RequestResult RequestQuoteIdentifier(TransactionBlock* block) { return NotBuilt(block); }
 RequestResult RequestColumnList(TransactionBlock* block) { return NotBuilt(block); }
 RequestResult RequestOuterJoinSelect(TransactionBlock* block) { return NotBuilt(block); }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "dbi/core/bind.h"
 #include "dbi/core/block_text.h"
 #include "dbi/core/command.h"
 #include "dbi/core/command_text.h"
@@ -85,6 +86,9 @@ void DeleteCommand(ExtensionBlock* extension) {
 
 void PrepareCommand(ExtensionBlock* extension, TransactionBlock* block, const char* text) {
     DeleteCommand(extension);
+    // The bind cache belongs to the command it was sent to: a new statement
+    // gets every value of its first binding.
+    ReleaseBindCache(extension, block);
     uint32_t async = 0;
     if (block->AsyncAllowed != 0 && extension->DBParms) {
         const char* value = extension->DBParms->FindDBParm(kDBParmAsync);
