@@ -108,7 +108,10 @@ TEST_P(Drivers, ConnectsAnswersTypeRequestsAndDisconnects) {
     ASSERT_EQ(b.Run(124), 0);
     size_t mapped = b.tb->ResultValue;
     int listed = DriverTypeRows(b);
-    std::cout << "[types] " << D().name << ": " << mapped << " of " << listed << " driver types map\n";
+    std::cout << "[types] " << D().name << ": " << mapped << " of " << listed << " driver types map:";
+    for (PtrListNode* t = ext->TypeInfo->head; t; t = t->next)
+        std::cout << " " << static_cast<TypeInfoRecord*>(t->value)->TYPE_NAME;
+    std::cout << "\n";
     RecordProperty("mapped_types", static_cast<int>(mapped));
     RecordProperty("driver_types", listed);
     EXPECT_GT(mapped, 0u);
