@@ -209,13 +209,15 @@ TEST_F(Connected, RequestsWithoutWork) {
     EXPECT_STREQ(record[1], "");
 }
 
-TEST_F(Connected, HandlersNotWrittenYetFailPlainly) {
-    for (uint32_t code : {2u, 5u, 9u, 22u, 23u, 30u, 19u, 172u, 7u, 189u, 139u, 140u, 84u, 205u,
-                          224u, 88u, 96u, 120u}) {
+// The fixture's connection has no Java objects behind it: every request that
+// needs the driver must fail plainly (an error text, a failing ReturnCode and
+// SqlCode -1), never report success.
+TEST_F(Connected, DriverRequestsWithoutJavaObjectsFailPlainly) {
+    for (uint32_t code : {2u, 5u, 7u, 9u, 22u, 23u, 30u, 88u, 96u, 120u, 224u}) {
         Dirty(b.tb);
         EXPECT_EQ(b.Run(code), 0) << code;
-        EXPECT_STREQ(b.tb->ErrorText, kInternal) << code;
-        EXPECT_EQ(Read(b.tb->ReturnCode), 999) << code;
+        EXPECT_NE(b.tb->ErrorText[0], '\0') << code;
+        EXPECT_NE(Read(b.tb->ReturnCode), 0) << code;
         EXPECT_EQ(Read(b.tb->SqlCode), -1) << code;
     }
 }
