@@ -234,19 +234,6 @@ void UpdateLongColumn(ExtensionBlock* extension, TransactionBlock* block) {
         FailWithText(block, kLongColumnTextTooLong);
         return;
     }
-    // The update's text is checked before anything runs.
-    std::string update;
-    switch (BuildLongColumnUpdate(table, column, block->SqlText, &update)) {
-        case kUpdateTextBuilt: break;
-        case kUpdateTextNoEffect: return;
-        case kUpdateTextNoWhere: FailWithText(block, kLongColumnNoWhere); return;
-        case kUpdateTextTooLong: FailWithText(block, kLongColumnTextTooLong); return;
-    }
-    if (!value) {
-        FailWithString(block, kStrInternalError);
-        return;
-    }
-
     CLCJdbcCommand* command = nullptr;
     if (extension->Session->CreateCommand(&command, probe.c_str(), 0u) != kDbiOk || !command) {
         SetErrorFromSession(extension, extension->Session, nullptr);
@@ -263,6 +250,19 @@ void UpdateLongColumn(ExtensionBlock* extension, TransactionBlock* block) {
     delete rowSet;
     delete command;
     if (!described) return;
+
+    // A SqlText without a WHERE clause would change every row: refused.
+    std::string update;
+    switch (BuildLongColumnUpdate(table, column, block->SqlText, &update)) {
+        case kUpdateTextBuilt: break;
+        case kUpdateTextNoEffect: return;
+        case kUpdateTextNoWhere: FailWithText(block, kLongColumnNoWhere); return;
+        case kUpdateTextTooLong: FailWithText(block, kLongColumnTextTooLong); return;
+    }
+    if (!value) {
+        FailWithString(block, kStrInternalError);
+        return;
+    }
 
     command = nullptr;
     if (extension->Session->CreateCommand(&command, update.c_str(), 0u) != kDbiOk || !command) {
