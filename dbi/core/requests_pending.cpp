@@ -17,10 +17,7 @@ RequestResult NotBuilt(TransactionBlock* block) {
 RequestResult RequestQuoteIdentifier(TransactionBlock* block) { return NotBuilt(block); }
 RequestResult RequestColumnList(TransactionBlock* block) { return NotBuilt(block); }
 RequestResult RequestOuterJoinSelect(TransactionBlock* block) { return NotBuilt(block); }
-RequestResult RequestTableDdl(TransactionBlock* block) { return NotBuilt(block); }
-RequestResult RequestIndexColumnDdl(TransactionBlock* block) { return NotBuilt(block); }
 RequestResult RequestOuterJoinText(TransactionBlock* block) { return NotBuilt(block); }
-RequestResult RequestKeyDdl(TransactionBlock* block) { return NotBuilt(block); }
 
 void CatalogRead(ExtensionBlock*, TransactionBlock* block) { NotBuilt(block); }
 void CatalogWrite(ExtensionBlock*, TransactionBlock* block) { NotBuilt(block); }
