@@ -59,6 +59,9 @@ RunResult Lcsql(const std::vector<std::string>& args, const std::string& input =
         if (line.rfind("Picked up JAVA_TOOL_OPTIONS", 0) != 0) run.err += line + "\n";
     std::remove(inFile.c_str());
     std::remove(errFile.c_str());
+    // lcsql's VM runs under -Xcheck:jni: any JNI warning it printed fails the test.
+    for (const char* warning : {"WARNING in native method", "JNI local refs", "WARNING: JNI"})
+        if (run.err.find(warning) != std::string::npos) ADD_FAILURE() << "lcsql: " << run.err;
     return run;
 }
 
