@@ -81,30 +81,36 @@ bool BufferGrows(int32_t dbiType) {
            dbiType == kDbiTypeBlob;
 }
 
-// The driver's code and largest length of `dbiType`: the first driver type
-// of that DbiType, else the first table row of it, else code 0 and 32767.
+// The driver's code and largest length of `dbiType`. The code is the first
+// driver type's of that DbiType, else the first table row's, else 0. The
+// largest length is the largest precision among the driver's types of that
+// DbiType (the first of them may be a one-character type, such as a
+// driver's single-byte "char"), else the table row's, else 32767.
 void TypeOfDbiType(ExtensionBlock* extension, int32_t dbiType, int32_t* code, int32_t* maxLength) {
+    bool found = false;
+    int32_t largest = 0;
     if (extension->TypeInfo) {
         PtrListIterator it(extension->TypeInfo);
         for (void* value = it.First(); value; value = it.Next()) {
             const auto* record = static_cast<const TypeInfoRecord*>(value);
-            if (record->DbiType == dbiType) {
-                *code = record->JdbcType;
-                *maxLength = record->PRECISION;
-                return;
-            }
+            if (record->DbiType != dbiType) continue;
+            if (!found) *code = record->JdbcType;
+            found = true;
+            if (record->PRECISION > largest) largest = record->PRECISION;
         }
     }
-    for (int row = 0; row < kJdbcTypeRowCount; ++row) {
+    const JdbcTypeRow* tableRow = nullptr;
+    for (int row = 0; row < kJdbcTypeRowCount && !tableRow; ++row) {
         const JdbcTypeRow* r = JdbcTypeTableRow(row);
-        if (r && r->DbiType == dbiType) {
-            *code = r->JdbcType == kJdbcTypeNotLoaded ? 0 : r->JdbcType;
-            *maxLength = r->MaxPrecision;
-            return;
-        }
+        if (r && r->DbiType == dbiType) tableRow = r;
     }
-    *code = 0;
-    *maxLength = 32767;
+    if (!found) *code = tableRow && tableRow->JdbcType != kJdbcTypeNotLoaded ? tableRow->JdbcType : 0;
+    if (largest > 0)
+        *maxLength = largest;
+    else if (tableRow && tableRow->MaxPrecision > 0)
+        *maxLength = tableRow->MaxPrecision;
+    else
+        *maxLength = 32767;
 }
 
 // The buffer a text or binary value of `length` bytes gets: 256 bytes of

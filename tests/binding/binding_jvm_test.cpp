@@ -1,0 +1,307 @@
+// Parameter binding through LC_DB_Rout on H2, HSQLDB, Derby, SQLite and
+// PostgreSQL (skipped when LC_PG_URL is not set): every DbiType inserted and
+// read back, repeated binds that send only what changed, NULLs, binary
+// values with zero bytes, values too long, and new statements that get every
+// value.
+#include <utility>
+
+#include "bind_support.h"
+#include "dbi/core/bind.h"
+#include "dbi/core/statement.h"
+
+namespace {
+
+using lctest::Block;
+using lctest::Driver;
+using lctest::Params;
+using lctest::Read;
+
+// The Set calls that binding sent, as "index:call".
+std::vector<std::string> g_sent;
+
+void RecordSent(void*, int index, const char* call) {
+    g_sent.push_back(std::to_string(index) + ":" + call);
+}
+
+// The columns of the test table and the DbiType bound to each, in order.
+struct Column {
+    const char* name;  // column name
+    const char* type;  // SQL type ("BIN" and "DBL" stand for the driver's own)
+    int32_t dbiType;   // the DbiType bound to it
+    char form;         // how it is read back (see Block::Rows)
+};
+
+const std::vector<Column>& Columns() {
+    static const std::vector<Column> columns = {
+        {"id", "INTEGER", 5, 'i'},        {"c1", "VARCHAR(40)", 1, 's'},   {"c2", "VARCHAR(40)", 2, 's'},
+        {"f", "DBL", 3, 'f'},             {"d", "DECIMAL(12,2)", 4, 'f'},  {"s", "SMALLINT", 6, 'i'},
+        {"dt", "DATE", 7, 'D'},           {"tm", "TIME", 8, 'T'},          {"ts", "TIMESTAMP", 9, 'S'},
+        {"lt", "VARCHAR(400)", 14, 's'},  {"b", "BIN", 15, 'b'},           {"u", "SMALLINT", 19, 'i'},
+        {"ul", "INTEGER", 20, 'i'},       {"r", "REAL", 21, 'f'},          {"lg", "INTEGER", 22, 'i'},
+        {"t18", "VARCHAR(40)", 18, 's'},
+    };
+    return columns;
+}
+
+// Bytes with zeros inside and at both ends.
+const std::string kBinary("\0\x01\x02\0\xff\0abc\0", 10);
+
+class Binding : public ::testing::TestWithParam<Driver> {
+protected:
+    void SetUp() override {
+        const Driver& d = GetParam();
+        if (d.url.empty()) GTEST_SKIP() << "LC_PG_URL is not set";
+        ASSERT_TRUE(b.Connect(d)) << b.tb->ErrorText;
+        table = lctest::Unique("lcbind");
+        std::string ddl = "create table " + table + " (";
+        std::string insert = "insert into " + table + " values (";
+        for (size_t i = 0; i < Columns().size(); ++i) {
+            const Column& c = Columns()[i];
+            std::string type = c.type;
+            if (type == "BIN") type = d.binary;
+            if (type == "DBL") type = d.dbl;
+            ddl += std::string(i ? ", " : "") + c.name + " " + type;
+            insert += i ? ",?" : "?";
+            forms += c.form;
+            select += std::string(i ? ", " : "select ") + c.name;
+        }
+        ASSERT_EQ(b.Exec(ddl + ")"), "");
+        insertText = insert + ")";
+        select += " from " + table + " order by id";
+        dbi::SetBindSendObserver(RecordSent, nullptr);
+        g_sent.clear();
+    }
+    void TearDown() override { dbi::SetBindSendObserver(nullptr, nullptr); }
+
+    // One value for every column; `id` and `n` vary the values.
+    void FillAll(Params& p, int32_t id, int n) {
+        p.Int(5, id, "id");
+        p.Text(1, "char " + std::to_string(n), "c1");
+        p.Text(2, "vchar " + std::to_string(n), "c2");
+        p.Double(1.5 + n, "f");
+        p.Decimal((std::to_string(12 + n) + ".25").c_str(), "d");
+        p.Short(6, static_cast<int16_t>(-7 - n), "s");
+        p.Add(7, Params::DateTime(2024, 2, 29, 0, 0, 0), 12, "dt");
+        p.Add(8, Params::DateTime(0, 0, 0, 13, 45, 30 + n), 12, "tm");
+        p.Add(9, Params::DateTime(1999, 12, 31, 23, 59, 58), 12, "ts");
+        p.Text(14, std::string(300, 'L'), "lt");
+        p.Add(15, kBinary, static_cast<int32_t>(kBinary.size()), "b");
+        p.Short(19, 65, "u");
+        p.Int(20, 100000 + n, "ul");
+        p.Float(2.5f, "r");
+        p.Int(22, -123456, "lg");
+        p.Text(18, "ts text", "t18");
+    }
+    // The row FillAll(id, n) reads back as.
+    std::vector<std::string> Expected(int32_t id, int n) {
+        char f[32];
+        std::snprintf(f, sizeof f, "%g", 1.5 + n);
+        char d[32];
+        std::snprintf(d, sizeof d, "%g", 12 + n + 0.25);
+        return {std::to_string(id), "char " + std::to_string(n), "vchar " + std::to_string(n), f, d,
+                std::to_string(-7 - n), "2024-02-29", "13:45:" + std::to_string(30 + n), "1999-12-31 23:59:58",
+                std::string(300, 'L'), lctest::Hex(kBinary), "65", std::to_string(100000 + n), "2.5", "-123456",
+                "ts text"};
+    }
+    // Sends request `code` with the list of `p` (a 244 list is given back here).
+    void Bind(uint32_t code, Params& p) {
+        RuntimeList* list = p.Make(b.tb);
+        b.tb->Argument1 = reinterpret_cast<uintptr_t>(list);
+        if (code == 224) {
+            b.RunSql(224, insertText);
+        } else {
+            b.Run(code);
+            lcstg_list_free_all(list);
+        }
+        b.tb->Argument1 = 0;
+    }
+    void Execute() {
+        b.Run(5);
+        EXPECT_EQ(Read(b.tb->ReturnCode), 0) << b.tb->ErrorText;
+    }
+
+    Block b;
+    std::string table, insertText, select, forms;
+};
+
+TEST_P(Binding, EveryTypeIsInsertedAndReadBack) {
+    Params p;
+    FillAll(p, 1, 0);
+    Bind(224, p);
+    ASSERT_EQ(Read(b.tb->ReturnCode), 0) << b.tb->ErrorText;
+    EXPECT_EQ(g_sent.size(), Columns().size());
+    EXPECT_NE(b.Ext()->RuntimeObject1, nullptr);
+    Execute();
+    EXPECT_EQ(Read(b.Ext()->AffectedRows), 1);
+    // The execute gave the list and the cache back to the run-time.
+    EXPECT_EQ(b.Ext()->RuntimeObject1, nullptr);
+    EXPECT_EQ(b.Ext()->RuntimeObject2, nullptr);
+    auto rows = b.Rows(select, forms);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], Expected(1, 0));
+}
+
+TEST_P(Binding, RepeatedBindsSendOnlyWhatChanged) {
+    Params p;
+    FillAll(p, 1, 0);
+    b.RunSql(243, insertText);
+    ASSERT_EQ(Read(b.tb->ReturnCode), 0) << b.tb->ErrorText;
+    Bind(244, p);
+    ASSERT_EQ(Read(b.tb->ReturnCode), 0) << b.tb->ErrorText;
+    EXPECT_EQ(g_sent.size(), Columns().size());
+    Execute();
+
+    // The same values again: nothing goes out, and the statement still runs.
+    g_sent.clear();
+    Bind(244, p);
+    EXPECT_EQ(g_sent, std::vector<std::string>{});
+    Execute();
+
+    // Two values change: only they go out.
+    g_sent.clear();
+    p[0].bytes = Params::Bytes(int32_t{3});
+    p[10].bytes = std::string("\0\0", 2);
+    p[10].length = 2;
+    Bind(244, p);
+    EXPECT_EQ(g_sent, (std::vector<std::string>{"1:SetInt", "11:SetStream"}));
+    Execute();
+
+    // A NULL goes out once; the value it had before is sent again after it.
+    g_sent.clear();
+    p[0].bytes = Params::Bytes(int32_t{4});
+    p[2].isNull = true;
+    Bind(244, p);
+    EXPECT_EQ(g_sent, (std::vector<std::string>{"1:SetInt", "3:SetNull"}));
+    Execute();
+    g_sent.clear();
+    p[0].bytes = Params::Bytes(int32_t{5});
+    Bind(244, p);
+    EXPECT_EQ(g_sent, (std::vector<std::string>{"1:SetInt"}));
+    Execute();
+    g_sent.clear();
+    p[0].bytes = Params::Bytes(int32_t{6});
+    p[2].isNull = false;
+    Bind(244, p);
+    EXPECT_EQ(g_sent, (std::vector<std::string>{"1:SetInt", "3:SetString"}));
+    Execute();
+
+    // A longer text than the buffer took grows it and goes out.
+    g_sent.clear();
+    p[0].bytes = Params::Bytes(int32_t{7});
+    p[9].bytes = std::string(399, 'M');
+    p[9].length = 399;
+    Bind(244, p);
+    EXPECT_EQ(g_sent, (std::vector<std::string>{"1:SetInt", "10:SetString"}));
+    Execute();
+
+    auto rows = b.Rows(select, forms);
+    ASSERT_EQ(rows.size(), 7u);
+    std::vector<std::string> first = Expected(1, 0);
+    EXPECT_EQ(rows[0], first);
+    EXPECT_EQ(rows[1], first);
+    std::vector<std::string> third = first;
+    third[0] = "3";
+    third[10] = "0000";
+    EXPECT_EQ(rows[2], third);
+    std::vector<std::string> fourth = third;
+    fourth[0] = "4";
+    fourth[2] = "NULL";
+    EXPECT_EQ(rows[3], fourth);
+    fourth[0] = "5";
+    EXPECT_EQ(rows[4], fourth);
+    third[0] = "6";
+    EXPECT_EQ(rows[5], third);
+    third[0] = "7";
+    third[9] = std::string(399, 'M');
+    EXPECT_EQ(rows[6], third);
+}
+
+TEST_P(Binding, EveryParameterMayBeNull) {
+    Params p;
+    FillAll(p, 1, 0);
+    for (size_t i = 1; i < p.size(); ++i) p[i].isNull = true;
+    Bind(224, p);
+    ASSERT_EQ(Read(b.tb->ReturnCode), 0) << b.tb->ErrorText;
+    Execute();
+    auto rows = b.Rows(select, forms);
+    ASSERT_EQ(rows.size(), 1u);
+    std::vector<std::string> expected(Columns().size(), "NULL");
+    expected[0] = "1";
+    EXPECT_EQ(rows[0], expected);
+}
+
+TEST_P(Binding, ValuesTooLongGive1514) {
+    b.RunSql(243, insertText);
+    ASSERT_EQ(Read(b.tb->ReturnCode), 0) << b.tb->ErrorText;
+    struct Case {
+        int position;         // the parameter made too long (0-based)
+        size_t length;        // its length
+        uint32_t declared;    // its declared length
+        const char* message;  // ErrorText
+    };
+    const Case cases[] = {
+        {9, 70000, 0, "Bind parameter value for 'lt' is too big (70000)"},
+        {2, 300, 255, "Bind parameter value for 'c2' is too big (300)"},
+        {10, 70000, 0, "Bind parameter value for 'b' is too big (70000)"},
+    };
+    for (const Case& c : cases) {
+        Params p;
+        FillAll(p, 1, 0);
+        p[c.position].bytes = std::string(c.length, 'x');
+        p[c.position].length = static_cast<int32_t>(c.length);
+        p[c.position].declared = c.declared;
+        Bind(244, p);
+        EXPECT_EQ(Read(b.tb->ReturnCode), 999) << c.message;
+        EXPECT_STREQ(b.tb->ErrorText, c.message);
+    }
+    // A new statement's list goes back at once when its binding fails.
+    Params p;
+    FillAll(p, 1, 0);
+    p[2].bytes = std::string(300, 'x');
+    p[2].length = 300;
+    p[2].declared = 255;
+    Bind(224, p);
+    EXPECT_EQ(Read(b.tb->ReturnCode), 999);
+    EXPECT_EQ(b.Ext()->RuntimeObject1, nullptr);
+    EXPECT_EQ(Read(b.Ext()->ReleasePending), 0u);
+}
+
+TEST_P(Binding, ANewStatementGetsEveryValue) {
+    Params p;
+    FillAll(p, 1, 0);
+    b.RunSql(2, insertText);
+    Bind(244, p);
+    Execute();
+    // The same values for a statement prepared anew: all go out again.
+    for (uint32_t prepare : {2u, 243u}) {
+        g_sent.clear();
+        p[0].bytes = Params::Bytes(int32_t{static_cast<int32_t>(prepare)});
+        b.RunSql(prepare, insertText);
+        Bind(244, p);
+        EXPECT_EQ(g_sent.size(), Columns().size()) << prepare;
+        Execute();
+    }
+    auto rows = b.Rows(select, forms);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[2][0], "243");
+    EXPECT_EQ(rows[1], [&] {
+        auto e = Expected(1, 0);
+        e[0] = "2";
+        return e;
+    }());
+}
+
+TEST_P(Binding, BindWithoutAStatementGives1513) {
+    Params p;
+    p.Int(5, 1, "id");
+    dbi::DeleteCommand(b.Ext());
+    Bind(244, p);
+    EXPECT_EQ(Read(b.tb->ReturnCode), 999);
+    EXPECT_STREQ(b.tb->ErrorText, "Loomcraft JDBC Internal Error. Extension block is not allocated.");
+}
+
+std::string DriverName(const ::testing::TestParamInfo<Driver>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Drivers, Binding, ::testing::ValuesIn(lctest::Drivers()), DriverName);
+
+}  // namespace
