@@ -166,21 +166,21 @@ TEST_F(FakeFetch, DatesAndTimesCarryTheirMarks) {
     ASSERT_TRUE(Fetch(1, 7, variable));
     DateTimeValue v;
     std::memcpy(&v, variable.data(), 12);
-    EXPECT_EQ(v.Year, 99);
-    EXPECT_EQ(v.Month, 12);
-    EXPECT_EQ(v.Day, 29);
-    EXPECT_EQ(v.Hour, LC_DATETIME_NO_TIME);
-    EXPECT_EQ(v.Reserved000[0], 0);
+    EXPECT_EQ(static_cast<int>(v.Year), 99);
+    EXPECT_EQ(static_cast<int>(v.Month), 12);
+    EXPECT_EQ(static_cast<int>(v.Day), 29);
+    EXPECT_EQ(static_cast<int>(v.Hour), LC_DATETIME_NO_TIME);
+    EXPECT_EQ(static_cast<int>(v.Reserved000[0]), 0);
     ASSERT_TRUE(Fetch(1, 8, variable));
     std::memcpy(&v, variable.data(), 12);
-    EXPECT_EQ(v.Year, LC_DATETIME_NO_DATE);
-    EXPECT_EQ(v.Hour, 8);
-    EXPECT_EQ(v.Minute, 5);
-    EXPECT_EQ(v.Second, 9);
+    EXPECT_EQ(static_cast<int>(v.Year), LC_DATETIME_NO_DATE);
+    EXPECT_EQ(static_cast<int>(v.Hour), 8);
+    EXPECT_EQ(static_cast<int>(v.Minute), 5);
+    EXPECT_EQ(static_cast<int>(v.Second), 9);
     ASSERT_TRUE(Fetch(1, 9, variable));
     std::memcpy(&v, variable.data(), 12);
-    EXPECT_EQ(v.Year, 99);
-    EXPECT_EQ(v.Second, 9);
+    EXPECT_EQ(static_cast<int>(v.Year), 99);
+    EXPECT_EQ(static_cast<int>(v.Second), 9);
 }
 
 TEST_F(FakeFetch, IntegerAndItsNull) {
