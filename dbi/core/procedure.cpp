@@ -433,7 +433,11 @@ void CallProcedure(ExtensionBlock* extension, TransactionBlock* block) {
     for (ProcArgRecord* record : arguments) {
         int32_t code = ArgumentCode(record);
         record->JdbcType = code;
-        if (BindArgument(command, index, record, code) != kDbiOk ||
+        // An out argument without an input value is only registered: drivers
+        // refuse a value for a pure out parameter, or take it as an input
+        // and look for another procedure.
+        const bool outOnly = record->IsOutput && record->Indicator == -1;
+        if ((!outOnly && BindArgument(command, index, record, code) != kDbiOk) ||
             (record->IsOutput && RegisterOut(command, index, code) != kDbiOk)) {
             SetErrorFromCommand(extension, command, nullptr);
             return;

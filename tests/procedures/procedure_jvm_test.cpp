@@ -1,0 +1,268 @@
+// Procedure requests through LC_DB_Rout: argument descriptions (30), EXECUTE
+// statements positioned on a result set (75) and calls with in, out and
+// in/out arguments and return values (248), on HSQLDB, Derby and the test
+// PostgreSQL server (skipped when LC_PG_URL is not set).
+#include "../binding/bind_support.h"
+#include "runcore/catalog_records.h"
+#include "runcore/descriptor_list.h"
+
+namespace {
+
+using lctest::Block;
+using lctest::Driver;
+using lctest::Read;
+
+Driver Find(const char* name) {
+    for (const Driver& d : lctest::Drivers())
+        if (d.name == name) return d;
+    return {};
+}
+
+// The arguments of a request 248, as the run-time holds them: records on the
+// block's heap, values here.
+class Arguments {
+public:
+    explicit Arguments(TransactionBlock* tb) : tb_(tb), list_(lcstg_list_create(tb->HeapHandle, 0)) {}
+    ~Arguments() {
+        lcstg_list_free_all(list_);
+        if (return_) lcstg_free(tb_->HeapHandle, return_);
+    }
+    // An argument of `dbiType` whose value (or out buffer of `size` bytes)
+    // starts as `bytes`.
+    ProcArgRecord* Add(int32_t dbiType, const std::string& bytes, size_t size, bool out, bool isNull = false) {
+        ProcArgRecord* r = Make(dbiType, bytes, size, out, isNull);
+        lcstg_list_append(list_, r);
+        return r;
+    }
+    ProcArgRecord* Return(int32_t dbiType, size_t size) {
+        return_ = Make(dbiType, "", size, true, false);
+        return return_;
+    }
+    void Set() {
+        tb_->Argument1 = reinterpret_cast<uintptr_t>(list_);
+        tb_->Argument3 = reinterpret_cast<uintptr_t>(return_);
+    }
+    static int32_t IntOf(const ProcArgRecord* r) {
+        int32_t v;
+        std::memcpy(&v, r->Value, 4);
+        return v;
+    }
+    static std::string TextOf(const ProcArgRecord* r) { return static_cast<const char*>(r->Value); }
+
+private:
+    ProcArgRecord* Make(int32_t dbiType, const std::string& bytes, size_t size, bool out, bool isNull) {
+        auto* r = static_cast<ProcArgRecord*>(lcstg_alloc(tb_->HeapHandle, sizeof(ProcArgRecord), 0));
+        std::memset(r, 0, sizeof *r);
+        values_.emplace_back(std::max(size, bytes.size() + 1), '\0');
+        std::memcpy(&values_.back()[0], bytes.data(), bytes.size());
+        r->Value = &values_.back()[0];
+        r->Indicator = isNull ? -1 : 0;
+        r->Length = static_cast<int32_t>(values_.back().size());
+        r->DbiType = dbiType;
+        r->IsOutput = out ? 1 : 0;
+        return r;
+    }
+
+    TransactionBlock* tb_;
+    RuntimeList* list_;
+    ProcArgRecord* return_ = nullptr;
+    std::deque<std::string> values_;  // stable value buffers
+};
+
+std::string IntBytes(int32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
+
+// Calls `name` through request 248; "" when done, else the error.
+std::string Call(Block& b, const char* name, Arguments& args) {
+    args.Set();
+    b.tb->Argument2 = reinterpret_cast<uintptr_t>(name);
+    b.Run(248);
+    b.tb->Argument1 = b.tb->Argument2 = b.tb->Argument3 = 0;
+    return Read(b.tb->ReturnCode) == 0 ? "" : b.tb->ErrorText;
+}
+
+// The first column of every row of the current row set, as integers.
+std::vector<int32_t> RowSetInts(Block& b) {
+    std::vector<int32_t> out;
+    CLCJdbcRowSet* rs = b.Ext()->RowSet;
+    int more = 0;
+    while (rs && rs->FetchNext(&more) == kDbiOk && more) {
+        int32_t v = 0;
+        rs->GetColumnInt(1, &v);
+        out.push_back(v);
+    }
+    return out;
+}
+
+// The argument descriptions of request 30 as "name:dbi:out", and the entry.
+std::vector<std::string> Describe(Block& b, ProcedureEntry* entry, uint8_t flags) {
+    b.tb->ProcArgFlags = flags;
+    b.tb->Argument1 = reinterpret_cast<uintptr_t>(entry);
+    b.Run(30);
+    b.tb->Argument1 = 0;
+    if (Read(b.tb->ReturnCode) != 0) return {std::string("<error: ") + b.tb->ErrorText + ">"};
+    std::vector<std::string> out;
+    RuntimeList* list = b.tb->DescriptorList;
+    for (void* v = list ? lcstg_list_first(list) : nullptr; v; v = lcstg_list_next(list)) {
+        auto* d = static_cast<ColumnDescriptor*>(v);
+        out.push_back(std::string(d->Name) + ":" + std::to_string(Read(d->DbiType)) + ":" +
+                      std::to_string(Read(d->OutArgument)) + ":" + std::to_string(Read(d->Position)));
+    }
+    rtDbFreeDescriptorList(b.tb);
+    return out;
+}
+
+class HsqldbProcedures : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(b.Connect(Find("HSQLDB"))) << b.tb->ErrorText;
+        ASSERT_EQ(b.Exec("CREATE PROCEDURE LCP_IO(IN A INTEGER, OUT B INTEGER, INOUT C VARCHAR(20)) "
+                         "MODIFIES SQL DATA BEGIN ATOMIC SET B = A * 2; SET C = C || 'x'; END"),
+                  "");
+            ASSERT_EQ(b.Exec("CREATE PROCEDURE LCP_SETS() READS SQL DATA DYNAMIC RESULT SETS 2 BEGIN ATOMIC "
+                         "DECLARE R1 CURSOR WITH RETURN FOR SELECT 11 AS N FROM (VALUES(0)); "
+                         "DECLARE R2 CURSOR WITH RETURN FOR SELECT 21 AS N FROM (VALUES(0)) UNION ALL "
+                         "SELECT 22 FROM (VALUES(0)); OPEN R1; OPEN R2; END"),
+                  "");
+    }
+    Block b;
+};
+
+TEST_F(HsqldbProcedures, InOutAndInOutArgumentsAreWrittenBack) {
+    Arguments args(b.tb);
+    ProcArgRecord* a = args.Add(5, IntBytes(21), 4, false);
+    ProcArgRecord* out = args.Add(5, IntBytes(-1), 4, true, true);
+    ProcArgRecord* inout = args.Add(2, "ab", 20, true);
+    ASSERT_EQ(Call(b, "LCP_IO", args), "");
+    EXPECT_EQ(Arguments::IntOf(out), 42);
+    EXPECT_EQ(Read(out->Indicator), 0);
+    EXPECT_EQ(Arguments::TextOf(inout), "abx");
+    EXPECT_EQ(Arguments::IntOf(a), 21);
+    // A null input gives a null out value, read back as null.
+    Arguments nulls(b.tb);
+    nulls.Add(5, IntBytes(1), 4, false, true);
+    ProcArgRecord* none = nulls.Add(5, IntBytes(7), 4, true, true);
+    ProcArgRecord* text = nulls.Add(2, "q", 20, true);
+    ASSERT_EQ(Call(b, "LCP_IO", nulls), "");
+    EXPECT_EQ(Read(none->Indicator), -1);
+    EXPECT_EQ(Arguments::TextOf(text), "qx");
+    EXPECT_EQ(Read(text->Indicator), 0);
+}
+
+TEST_F(HsqldbProcedures, AFailedCallReportsTheDriversError) {
+    Arguments args(b.tb);
+    args.Add(5, IntBytes(1), 4, false);
+    EXPECT_NE(Call(b, "LCP_MISSING", args), "");
+    EXPECT_NE(Read(b.tb->ReturnCode), 0);
+}
+
+TEST_F(HsqldbProcedures, ExecutePositionsOnTheResultSetAsked) {
+    b.tb->ArgumentValue = 2;
+    b.RunSql(75, "EXECUTE PUBLIC.LCP_SETS()");
+    ASSERT_EQ(Read(b.tb->ReturnCode), 0) << b.tb->ErrorText;
+    EXPECT_EQ(RowSetInts(b), (std::vector<int32_t>{21, 22}));
+    b.tb->ArgumentValue = 1;
+    b.RunSql(75, "  execute LCP_SETS;1 ()");
+    ASSERT_EQ(Read(b.tb->ReturnCode), 0) << b.tb->ErrorText;
+    EXPECT_EQ(RowSetInts(b), (std::vector<int32_t>{11}));
+    for (uint32_t wanted : {3u, 0u}) {
+        b.tb->ArgumentValue = wanted;
+        b.RunSql(75, "EXECUTE LCP_SETS()");
+        EXPECT_EQ(Read(b.tb->ReturnCode), 999);
+        EXPECT_EQ(std::string(b.tb->ErrorText), "Requested result set number " + std::to_string(wanted) + " not found");
+        EXPECT_EQ(b.Ext()->RowSet, nullptr);
+    }
+}
+
+TEST_F(HsqldbProcedures, ArgumentsAreDescribed) {
+    ProcedureEntry entry;
+    std::memset(&entry, 0, sizeof entry);
+    std::strcpy(entry.Name, "LCP_IO");
+    EXPECT_EQ(Describe(b, &entry, 1), (std::vector<std::string>{"A:5:0:1", "B:5:1:2", "C:2:1:3"}));
+    // Without the flags no argument is marked.
+    EXPECT_EQ(Describe(b, &entry, 0), (std::vector<std::string>{"A:5:0:1", "B:5:0:2", "C:2:0:3"}));
+}
+
+class DerbyProcedures : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(b.Connect(Find("Derby"))) << b.tb->ErrorText;
+        ASSERT_EQ(b.Exec("CREATE FUNCTION LCABS(A INTEGER) RETURNS INTEGER PARAMETER STYLE JAVA NO SQL "
+                         "LANGUAGE JAVA EXTERNAL NAME 'java.lang.Math.abs'"),
+                  "");
+    }
+    Block b;
+};
+
+TEST_F(DerbyProcedures, AJavaFunctionGivesItsReturnValue) {
+    Arguments args(b.tb);
+    ProcArgRecord* ret = args.Return(5, 4);
+    args.Add(5, IntBytes(-17), 4, false);
+    ASSERT_EQ(Call(b, "LCABS", args), "");
+    EXPECT_EQ(Arguments::IntOf(ret), 17);
+}
+
+class PostgresProcedures : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Driver d = Find("PostgreSQL");
+        if (d.url.empty()) GTEST_SKIP() << "LC_PG_URL is not set";
+        ASSERT_TRUE(b.Connect(d)) << b.tb->ErrorText;
+        suffix = lctest::Unique("");
+        ASSERT_EQ(b.Exec("CREATE FUNCTION lcf_add" + suffix +
+                         "(a integer, b integer) RETURNS integer AS $$ SELECT a + b $$ LANGUAGE sql"),
+                  "");
+        ASSERT_EQ(b.Exec("CREATE FUNCTION lcf_io" + suffix +
+                         "(IN a integer, OUT b integer, INOUT c varchar) AS $$ SELECT a * 2, c || 'x' $$ "
+                         "LANGUAGE sql"),
+                  "");
+    }
+    void TearDown() override {
+        if (b.Ext()) {
+            b.Exec("DROP FUNCTION lcf_add" + suffix);
+            b.Exec("DROP FUNCTION lcf_io" + suffix);
+        }
+    }
+    Block b;
+    std::string suffix;
+};
+
+TEST_F(PostgresProcedures, InOutAndInOutArgumentsAreWrittenBack) {
+    Arguments args(b.tb);
+    args.Add(5, IntBytes(21), 4, false);
+    ProcArgRecord* out = args.Add(5, IntBytes(-1), 4, true, true);
+    ProcArgRecord* inout = args.Add(2, "ab", 20, true);
+    std::string name = "lcf_io" + suffix;
+    ASSERT_EQ(Call(b, name.c_str(), args), "");
+    EXPECT_EQ(Arguments::IntOf(out), 42);
+    EXPECT_EQ(Arguments::TextOf(inout), "abx");
+}
+
+TEST_F(PostgresProcedures, AReturnValueComesBackFirst) {
+    Arguments args(b.tb);
+    ProcArgRecord* ret = args.Return(5, 4);
+    args.Add(5, IntBytes(40), 4, false);
+    args.Add(5, IntBytes(2), 4, false);
+    std::string name = "lcf_add" + suffix;
+    ASSERT_EQ(Call(b, name.c_str(), args), "");
+    EXPECT_EQ(Arguments::IntOf(ret), 42);
+}
+
+TEST_F(PostgresProcedures, ExecuteRunsTheFunctionAndDescribeSeesTheReturnValue) {
+    b.tb->ArgumentValue = 1;
+    b.RunSql(75, "EXECUTE public.lcf_add" + suffix + " 2, 3");
+    ASSERT_EQ(Read(b.tb->ReturnCode), 0) << b.tb->ErrorText;
+    EXPECT_EQ(RowSetInts(b), (std::vector<int32_t>{5}));
+
+    ProcedureEntry entry;
+    std::memset(&entry, 0, sizeof entry);
+    std::string name = "lcf_add" + suffix;
+    std::strcpy(entry.Name, name.c_str());
+    EXPECT_EQ(Describe(b, &entry, 1), (std::vector<std::string>{"a:5:0:1", "b:5:0:2"}));
+    EXPECT_EQ(Read(entry.HasReturnValue), 1u);
+    EXPECT_EQ(Read(entry.ReturnDbiType), 5);
+    std::string io = "lcf_io" + suffix;
+    std::strcpy(entry.Name, io.c_str());
+    EXPECT_EQ(Describe(b, &entry, 1), (std::vector<std::string>{"a:5:0:1", "b:5:1:2", "c:2:1:3"}));
+}
+
+}  // namespace
