@@ -18,6 +18,12 @@
 #include "runcore/sqlcommand.h"
 #include "runcore/transaction_block.h"
 
+// A copy of a packed field, so that no reference binds to it.
+template <class T>
+T V(T value) {
+    return value;
+}
+
 // Types by java.sql.Types code, and the identifier case.
 class FakeServices : public DdlServices {
 public:

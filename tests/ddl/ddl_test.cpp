@@ -46,15 +46,15 @@ TEST(CreateTable, GoldenTextsOfTheTemplateSets) {
         if (!c.owner) s.table->Owner = nullptr;
         s.block->ArgumentValue = 0;
         s.Ddl().CreateTable(s.table);
-        ASSERT_EQ(s.block->ReturnCode, 0) << s.Error();
+        ASSERT_EQ(V(s.block->ReturnCode), 0) << s.Error();
         EXPECT_EQ(s.Statements(), std::vector<std::string>{c.expected});
-        EXPECT_EQ(s.block->ResultValue, 1u);
+        EXPECT_EQ(V(s.block->ResultValue), 1u);
         // The statement is the pending CREATE TABLE; segments: after the
         // table name, between the columns, and the statement's end.
         const SqlStatementRecord* st = s.LastStatement();
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(s.block->PendingCreateStatement), st->Handle);
-        EXPECT_EQ(s.block->PendingCreateCount, 1);
-        EXPECT_EQ(st->Segments, 3);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(V(s.block->PendingCreateStatement)), V(st->Handle));
+        EXPECT_EQ(V(s.block->PendingCreateCount), 1);
+        EXPECT_EQ(V(st->Segments), 3);
     }
 }
 
@@ -62,7 +62,7 @@ TEST(CreateTable, EmptyColumnsScaleAndDefault) {
     DdlScene s(kMorvek);
     s.SetTable("t", "");
     s.Ddl().CreateTable(s.table);
-    ASSERT_EQ(s.block->ReturnCode, 0) << s.Error();
+    ASSERT_EQ(V(s.block->ReturnCode), 0) << s.Error();
     EXPECT_EQ(s.Statements(), std::vector<std::string>{"CREATE TABLE \"t\" ()"});
 
     DdlScene d(kMorvek);
@@ -71,7 +71,7 @@ TEST(CreateTable, EmptyColumnsScaleAndDefault) {
     ColumnDescriptor* c = d.AddColumn("price", 3, 12, 20, nullptr, "0.0");
     c->Scale = 2;
     d.Ddl().CreateTable(d.table);
-    ASSERT_EQ(d.block->ReturnCode, 0) << d.Error();
+    ASSERT_EQ(V(d.block->ReturnCode), 0) << d.Error();
     EXPECT_EQ(d.Statements(),
               std::vector<std::string>{"CREATE TABLE t (price DECIMAL(12,2) NULL  DEFAULT 0.0)"});
 }
@@ -100,11 +100,11 @@ TEST(CreateTable, FailuresHandNothingOver) {
         s.AddColumn("a", kInteger, 4, 20);
         s.AddColumn("b", c.secondType, 4, 20);
         s.Ddl().CreateTable(s.table);
-        EXPECT_EQ(s.block->ReturnCode, 999);
+        EXPECT_EQ(V(s.block->ReturnCode), 999);
         EXPECT_EQ(s.Error(), c.expected);
         EXPECT_TRUE(s.Statements().empty());
-        EXPECT_EQ(s.block->ResultValue, 0u);
-        EXPECT_EQ(s.block->PendingCreateStatement, nullptr);
+        EXPECT_EQ(V(s.block->ResultValue), 0u);
+        EXPECT_EQ(V(s.block->PendingCreateStatement), nullptr);
     }
 }
 
@@ -114,7 +114,7 @@ TEST(CreateTable, OverBudgetFailsWhole) {
     s.SetTable("t", nullptr);
     s.AddColumn(std::string(600, 'c').c_str(), kInteger, 4, 20);
     s.Ddl().CreateTable(s.table);
-    EXPECT_EQ(s.block->ReturnCode, 999);
+    EXPECT_EQ(V(s.block->ReturnCode), 999);
     EXPECT_EQ(s.Error(), "Bad Syntax for CreateTable near ColumnElement");
     EXPECT_TRUE(s.Statements().empty());
 
@@ -122,7 +122,7 @@ TEST(CreateTable, OverBudgetFailsWhole) {
     DdlScene o(kPlain);
     o.SetTable("t", std::string(8000, 'o').c_str());
     o.Ddl().CreateTable(o.table);
-    EXPECT_EQ(o.block->ReturnCode, 999);
+    EXPECT_EQ(V(o.block->ReturnCode), 999);
     EXPECT_NE(o.Error().find("does not fit"), std::string::npos) << o.Error();
     EXPECT_TRUE(o.Statements().empty());
 }
@@ -153,15 +153,15 @@ TEST(DropAndRename, FlatStatements) {
             s.Ddl().DropTable(s.table);
         else
             s.Ddl().RenameTable(s.table);
-        EXPECT_EQ(s.block->ReturnCode, c.returnCode);
+        EXPECT_EQ(V(s.block->ReturnCode), c.returnCode);
         if (c.returnCode == 0) {
             EXPECT_EQ(s.Statements(), std::vector<std::string>{c.expected});
-            EXPECT_EQ(s.block->ResultValue, 1u);
+            EXPECT_EQ(V(s.block->ResultValue), 1u);
         } else {
             EXPECT_EQ(s.Error(), c.expected);
             EXPECT_TRUE(s.Statements().empty());
         }
-        EXPECT_EQ(s.block->PendingCreateStatement, nullptr);
+        EXPECT_EQ(V(s.block->PendingCreateStatement), nullptr);
     }
 }
 
@@ -173,8 +173,8 @@ TEST(Requests, NoTableDoesNothing) {
     s.Ddl().DropTable(nullptr);
     s.Ddl().CreateIndex(s.table);  // no index record
     s.Ddl().AlterColumns(nullptr, "AddColumn");
-    EXPECT_EQ(s.block->ReturnCode, 0);
-    EXPECT_EQ(s.block->ResultValue, 0u);
+    EXPECT_EQ(V(s.block->ReturnCode), 0);
+    EXPECT_EQ(V(s.block->ResultValue), 0u);
     EXPECT_TRUE(s.Statements().empty());
 }
 
@@ -207,9 +207,9 @@ TEST(Index, CreateAndDrop) {
         IndexEntry index;
         AddIndex(s, index, "ix", c.unique, c.ascending);
         s.Ddl().CreateIndex(s.table);
-        ASSERT_EQ(s.block->ReturnCode, 0) << s.Error();
+        ASSERT_EQ(V(s.block->ReturnCode), 0) << s.Error();
         EXPECT_EQ(s.Statements(), std::vector<std::string>{c.expected});
-        EXPECT_EQ(s.block->PendingCreateStatement, nullptr);
+        EXPECT_EQ(V(s.block->PendingCreateStatement), nullptr);
     }
     DdlScene d(kVelmor);
     TwoColumns(d);
@@ -217,7 +217,7 @@ TEST(Index, CreateAndDrop) {
     IndexEntry index;
     AddIndex(d, index, "ix", 0, 1);
     d.Ddl().DropIndex(d.table);
-    ASSERT_EQ(d.block->ReturnCode, 0) << d.Error();
+    ASSERT_EQ(V(d.block->ReturnCode), 0) << d.Error();
     EXPECT_EQ(d.Statements(), std::vector<std::string>{"DROP INDEX \"ORDERS\".\"IX\""});
 
     DdlScene m(kMorvek);  // no CreateIndex in the DBMS set nor the minimum set
@@ -237,7 +237,7 @@ TEST(Index, NonUniqueWritesUniqueLikeUnique) {
     IndexEntry index;
     AddIndex(s, index, "ix", 1, 1)->Clustered = 1;
     s.Ddl().CreateIndex(s.table);
-    ASSERT_EQ(s.block->ReturnCode, 0) << s.Error();
+    ASSERT_EQ(V(s.block->ReturnCode), 0) << s.Error();
     EXPECT_EQ(s.Statements(),
               std::vector<std::string>{"CREATE UNIQUE CLUSTERED INDEX \"ix\" ON \"orders\" (\"id\",\"name\")"});
 }
@@ -264,9 +264,9 @@ TEST(Columns, StatementsPerKey) {
         s.AddColumn("id", kInteger, 10, 21, "a");
         s.AddColumn("name", kVarchar, 20, 20, "b");
         s.Ddl().AlterColumns(s.table, c.key);
-        ASSERT_EQ(s.block->ReturnCode, 0) << s.Error();
+        ASSERT_EQ(V(s.block->ReturnCode), 0) << s.Error();
         EXPECT_EQ(s.Statements(), c.expected);
-        EXPECT_EQ(s.block->ResultValue, c.expected.size());
+        EXPECT_EQ(V(s.block->ResultValue), c.expected.size());
     }
 }
 
@@ -284,7 +284,7 @@ TEST(Columns, Failures) {
     r.AddColumn("id", kInteger, 10, 21, "a");
     r.AddColumn("pic", kBlob, 10, 21, "b");
     r.Ddl().AlterColumns(r.table, "RenameColumn");
-    EXPECT_EQ(r.block->ReturnCode, 999);
+    EXPECT_EQ(V(r.block->ReturnCode), 999);
     EXPECT_EQ(r.Error(), "Bad Syntax for RenameColumn near RenameColElement");
     EXPECT_EQ(r.Statements(), std::vector<std::string>{"ALTER TABLE \"orders\" RENAME \"a\" TO \"id\""});
 
@@ -308,19 +308,19 @@ TEST(PrimaryKey, ClauseJoinsThePendingCreateTable) {
     s.services.upper = true;
     TwoColumns(s);
     s.Ddl().CreateTable(s.table);
-    ASSERT_EQ(s.block->ReturnCode, 0) << s.Error();
+    ASSERT_EQ(V(s.block->ReturnCode), 0) << s.Error();
     void* pending = s.block->PendingCreateStatement;
     KeyEntry key{};
     std::strcpy(key.Name, "pk");
     SetKeyColumns(key, s.table, {1, 2, 9});  // 9 names no column: skipped
     s.Ddl().CreatePrimaryKey(&key);
-    ASSERT_EQ(s.block->ReturnCode, 0) << s.Error();
+    ASSERT_EQ(V(s.block->ReturnCode), 0) << s.Error();
     EXPECT_EQ(s.Statements(),
               std::vector<std::string>{"CREATE TABLE \"SALES\".\"ORDERS\" (\"ID\" INTEGER  NOT NULL DEFAULT NULL,"
                                        "\"NAME\" VARCHAR(20) NULL  DEFAULT NULL, PRIMARY KEY (\"ID\", \"NAME\"))"});
-    EXPECT_EQ(s.LastStatement()->Handle, reinterpret_cast<uintptr_t>(pending));
-    EXPECT_EQ(s.block->PendingCreateStatement, pending);
-    EXPECT_EQ(s.block->ResultValue, 1u);
+    EXPECT_EQ(V(s.LastStatement()->Handle), reinterpret_cast<uintptr_t>(pending));
+    EXPECT_EQ(V(s.block->PendingCreateStatement), pending);
+    EXPECT_EQ(V(s.block->ResultValue), 1u);
 }
 
 TEST(PrimaryKey, Failures) {
@@ -355,9 +355,9 @@ TEST(PrimaryKey, LongCreateTableWrittenBackInPieces) {
         KeyEntry key{};
         SetKeyColumns(key, s.table, {1});
         s.Ddl().CreatePrimaryKey(&key);
-        ASSERT_EQ(s.block->ReturnCode, 0) << s.Error();
+        ASSERT_EQ(V(s.block->ReturnCode), 0) << s.Error();
         const size_t pieces = (length + LC_SQL_SEGMENT_CHARS - 1) / LC_SQL_SEGMENT_CHARS;
-        EXPECT_EQ(s.LastStatement()->Segments, flag == 0 ? pieces + 1 : 1u);
+        EXPECT_EQ(V(s.LastStatement()->Segments), flag == 0 ? pieces + 1 : 1u);
         EXPECT_EQ(s.Statements().at(0).substr(0, length), created.substr(0, length));
     }
 }
@@ -398,7 +398,7 @@ TEST(ForeignKeys, ClausesAndDeleteRules) {
     RuntimeList* keys = lcstg_list_create(s.block->HeapHandle, 0);
     lcstg_list_append(keys, &a);
     s.Ddl().CreateForeignKeys(keys);
-    ASSERT_EQ(s.block->ReturnCode, 0) << s.Error();
+    ASSERT_EQ(V(s.block->ReturnCode), 0) << s.Error();
     const std::string text = s.Statements().at(0);
     EXPECT_NE(text.find("DEFAULT NULL, FOREIGN KEY \"fa\" (\"id\") REFERENCES \"sales\".\"custs\" ON DELETE  )"),
               std::string::npos)
@@ -410,7 +410,7 @@ TEST(ForeignKeys, ClausesAndDeleteRules) {
     b.Cascade = 1;
     b.SetNull = 1;
     r.Ddl().AlterForeignKey("AlterForeignKey", &b);
-    ASSERT_EQ(r.block->ReturnCode, 0) << r.Error();
+    ASSERT_EQ(V(r.block->ReturnCode), 0) << r.Error();
     EXPECT_EQ(r.Statements().at(0),
               "ALTER TABLE \"sales\".\"orders\" ADD FOREIGN KEY \"fb\" (\"id\") REFERENCES "
               "\"sales\".\"custs\" ON DELETE  CASCADE ");
@@ -434,7 +434,7 @@ TEST(ForeignKeys, SyncDropsAndAddsWhatChanged) {
     for (ForeignKeyEntry* k : {&oldA, &oldB, &oldD, &oldE}) lcstg_list_append(olds, k);
     for (ForeignKeyEntry* k : {&newA, &newC, &newD, &newE}) lcstg_list_append(news, k);
     s.Ddl().SyncForeignKeys(news, olds);
-    ASSERT_EQ(s.block->ReturnCode, 0) << s.Error();
+    ASSERT_EQ(V(s.block->ReturnCode), 0) << s.Error();
     const std::string drop = "ALTER TABLE \"sales\".\"orders\" DROP CONSTRAINT ";
     const std::string add = "ALTER TABLE \"sales\".\"orders\" ADD CONSTRAINT ";
     EXPECT_EQ(s.Statements(),
@@ -445,7 +445,7 @@ TEST(ForeignKeys, SyncDropsAndAddsWhatChanged) {
                   add + "\"E\" FOREIGN KEY (\"id\") REFERENCES \"sales\".\"t5\""}));
     EXPECT_EQ(ForeignKeyChanged(&newE), 0);
     EXPECT_EQ(ForeignKeyPartner(&newD), &oldD);
-    EXPECT_EQ(newA.Table, s.table);
+    EXPECT_EQ(V(newA.Table), s.table);
     lcstg_list_free(olds);
     lcstg_list_free(news);
 }

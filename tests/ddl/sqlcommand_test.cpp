@@ -10,6 +10,12 @@
 
 namespace {
 
+// A copy of a packed field, so that no reference binds to it.
+template <class T>
+T V(T value) {
+    return value;
+}
+
 class CommandBufferTest : public ::testing::Test {
 protected:
     void SetUp() override { block = lchost_block_create(nullptr); }
@@ -34,14 +40,14 @@ TEST_F(CommandBufferTest, HandsOverClosedStatements) {
     SqlCommandBuffer* b = nullptr;
     ASSERT_EQ(rtDbCommandOpen(block, 3, 0, 0, &b), 0);
     ASSERT_NE(b, nullptr);
-    EXPECT_GE(b->TextEnd - b->TextStart, 3 * LC_SQL_SEGMENT_ROOM);
+    EXPECT_GE(V(b->TextEnd) - V(b->TextStart), 3 * LC_SQL_SEGMENT_ROOM);
     Write(b, "DROP TABLE t");
     EXPECT_EQ(rtDbCommandSubmit(block, b), -1);  // not closed yet
     EXPECT_EQ(rtDbCommandEndSegment(block, 0, b), 0);
-    EXPECT_EQ(b->SegmentStart, b->WritePos);
+    EXPECT_EQ(V(b->SegmentStart), V(b->WritePos));
     EXPECT_EQ(rtDbCommandEndSegment(block, 1, b), 0);
     ASSERT_EQ(rtDbCommandSubmit(block, b), 0);
-    EXPECT_EQ(b->StatementCount, 1);
+    EXPECT_EQ(V(b->StatementCount), 1);
     const uint32_t handle = b->StatementHandle;
     EXPECT_NE(handle, 0u);
     // Reused for a second statement with the same handle.
@@ -49,14 +55,14 @@ TEST_F(CommandBufferTest, HandsOverClosedStatements) {
     Write(b, "DROP TABLE u");
     rtDbCommandEndSegment(block, 1, b);
     ASSERT_EQ(rtDbCommandSubmit(block, b), 0);
-    EXPECT_EQ(b->StatementCount, 2);
+    EXPECT_EQ(V(b->StatementCount), 2);
     rtDbCommandFree(block, b);
     ASSERT_EQ(lcstg_list_count(block->StatementList), 2u);
     EXPECT_EQ(Text(0), "DROP TABLE t");
     EXPECT_EQ(Text(1), "DROP TABLE u");
     auto* second = static_cast<SqlStatementRecord*>(lcstg_list_at(block->StatementList, 1));
-    EXPECT_EQ(second->Handle, handle);
-    EXPECT_EQ(second->Number, 2);
+    EXPECT_EQ(V(second->Handle), handle);
+    EXPECT_EQ(V(second->Number), 2);
     EXPECT_EQ(rtDbStatementListDropLast(block), 0);
     ASSERT_EQ(lcstg_list_count(block->StatementList), 1u);
     EXPECT_EQ(Text(0), "DROP TABLE t");
