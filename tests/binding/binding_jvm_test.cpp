@@ -3,6 +3,7 @@
 // read back, repeated binds that send only what changed, NULLs, binary
 // values with zero bytes, values too long, and new statements that get every
 // value.
+#include <functional>
 #include <utility>
 
 #include "bind_support.h"
@@ -289,6 +290,63 @@ TEST_P(Binding, ANewStatementGetsEveryValue) {
         e[0] = "2";
         return e;
     }());
+}
+
+TEST_P(Binding, TypeChangesListLengthsAndReleasesResendValues) {
+    std::string small = lctest::Unique("lcbs");
+    ASSERT_EQ(b.Exec("create table " + small + " (id INTEGER, v VARCHAR(20), b " + GetParam().binary + ")"), "");
+    b.RunSql(243, "insert into " + small + " values (?, ?, ?)");
+    ASSERT_EQ(Read(b.tb->ReturnCode), 0) << b.tb->ErrorText;
+    Params p;
+    p.Int(5, 1, "id");
+    p.Int(5, 7, "v");
+    p.Add(15, std::string("\0\0", 2), 2, "b");
+    struct Step {
+        const char* what;                 // what the step changes
+        std::function<void()> change;     // the change, before the bind
+        std::vector<std::string> sent;    // the Set calls expected
+    };
+    const std::vector<Step> steps = {
+        {"first bind", [] {}, {"1:SetInt", "2:SetInt", "3:SetStream"}},
+        {"a new DbiType at one position", [&] { p[1] = {2, "7", 1, false, "v", 0}; }, {"2:SetString"}},
+        {"shorter bytes with the same start", [&] { p[2].length = 1; }, {"3:SetStream"}},
+        {"the release of the cache",
+         [&] {
+             b.Run(246);
+         },
+         {"1:SetInt", "2:SetString", "3:SetStream"}},
+    };
+    int id = 0;
+    for (const Step& step : steps) {
+        step.change();
+        g_sent.clear();
+        p[0].bytes = Params::Bytes(int32_t{++id});
+        Bind(244, p);
+        ASSERT_EQ(Read(b.tb->ReturnCode), 0) << step.what << ": " << b.tb->ErrorText;
+        if (id == 1) {
+            EXPECT_EQ(g_sent, step.sent) << step.what;
+        } else {
+            // The id changes at every step and goes out with the step's changes.
+            std::vector<std::string> expected = step.sent;
+            if (expected.empty() || expected[0] != "1:SetInt") expected.insert(expected.begin(), "1:SetInt");
+            EXPECT_EQ(g_sent, expected) << step.what;
+        }
+        Execute();
+    }
+    // A list of another length replaces the whole cache: every value goes out.
+    Params shorter;
+    shorter.Int(5, 9, "id");
+    shorter.Text(2, "7", "v");
+    g_sent.clear();
+    Bind(244, shorter);
+    EXPECT_EQ(g_sent, (std::vector<std::string>{"1:SetInt", "2:SetString"}));
+    Execute();
+    auto rows = b.Rows("select id, v, b from " + small + " order by id", "isb");
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"1", "7", "0000"}));
+    EXPECT_EQ(rows[2], (std::vector<std::string>{"3", "7", "00"}));
+    // The position the shorter list leaves out keeps its earlier value.
+    EXPECT_EQ(rows[4], (std::vector<std::string>{"9", "7", "00"}));
 }
 
 TEST_P(Binding, BindWithoutAStatementGives1513) {
