@@ -451,3 +451,24 @@ TEST(ForeignKeys, SyncDropsAndAddsWhatChanged) {
 }
 
 }  // namespace
+
+#include "dbi/core/request_handlers.h"
+
+namespace {
+
+TEST(Requests, UnconnectedBlockFailsWithoutStatements) {
+    TransactionBlock* block = lchost_block_create(nullptr);
+    for (uint32_t code : {139u, 140u, 205u}) {
+        block->RequestCode = code;
+        block->ReturnCode = 0;
+        if (code == 139) dbi::RequestTableDdl(block);
+        if (code == 140) dbi::RequestIndexColumnDdl(block);
+        if (code == 205) dbi::RequestKeyDdl(block);
+        EXPECT_EQ(V(block->ReturnCode), 999);
+        EXPECT_NE(std::string(block->ErrorText), "");
+        EXPECT_EQ(V(block->StatementList), nullptr);
+    }
+    lchost_block_free(block);
+}
+
+}  // namespace
