@@ -14,6 +14,7 @@
 #include "connection.h"
 #include "runcore/column_records.h"
 #include "runcore/decimal.h"
+#include "runcore/heap.h"
 
 namespace {
 
@@ -30,14 +31,15 @@ struct Dialect {
     const char* booleanType; // a boolean column
     int booleanDbiType;      // its DbiType: text when the driver's code is outside the table, else bit (not read)
     const char* booleanText; // the text of true when fetched as text
+    const char* longBinary;  // a column for long binary values
 };
 
 const Dialect kDialects[] = {
-    {"H2", "double precision", "varbinary(10)", "boolean", 1, "TRUE"},
-    {"HSQLDB", "double", "varbinary(10)", "boolean", 1, "TRUE"},
-    {"Derby", "double", "varchar(10) for bit data", "boolean", 1, "true"},
-    {"SQLite", "double", "blob", "boolean", 1, "1"},
-    {"PostgreSQL", "double precision", "bytea", "boolean", 16, ""},
+    {"H2", "double precision", "varbinary(10)", "boolean", 1, "TRUE", "blob"},
+    {"HSQLDB", "double", "varbinary(10)", "boolean", 1, "TRUE", "blob"},
+    {"Derby", "double", "varchar(10) for bit data", "boolean", 1, "true", "blob"},
+    {"SQLite", "double", "blob", "boolean", 1, "1", "blob"},
+    {"PostgreSQL", "double precision", "bytea", "boolean", 16, "", "bytea"},
 };
 
 std::string Text(const Bound& b) { return std::string(reinterpret_cast<const char*>(b.data.data())); }
@@ -213,6 +215,30 @@ TEST_P(Drivers, ColumnRecordsAreCountedDescribedAndFetched) {
     EXPECT_EQ(c.Request(56), 1);
     c.block()->ColumnArray = nullptr;
     c.block()->ColumnCount = 0;
+}
+
+TEST_P(Drivers, LongBinaryValueIsWrittenAndReadBackWhole) {
+    if (!stmttest::Available(*db())) GTEST_SKIP() << "no PostgreSQL server (LC_PG_URL unset)";
+    Connection c(*db(), "long");
+    ASSERT_TRUE(c.connected()) << c.Error();
+    if (is("PostgreSQL")) c.Request(88, "drop table if exists lc_long");
+    c.Exec(std::string("create table lc_long (id integer, body ") + GetParam().longBinary + ")");
+    c.Exec("insert into lc_long (id) values (1)");
+    const uint32_t size = 100000;
+    std::vector<unsigned char> value(size + 4);
+    std::memcpy(value.data(), &size, 4);
+    for (uint32_t i = 0; i < size; ++i) value[4 + i] = static_cast<unsigned char>(i * 7 + i / 256);
+    c.block()->Argument1 = reinterpret_cast<uintptr_t>(value.data());
+    c.block()->Argument2 = reinterpret_cast<uintptr_t>("body");
+    c.block()->Argument3 = reinterpret_cast<uintptr_t>("lc_long");
+    ASSERT_EQ(c.Request(121, "where id = 1"), 0) << c.Error();
+    EXPECT_EQ(c.Request(121, "id = 1"), 999);  // no WHERE clause: refused
+    c.block()->Argument2 = reinterpret_cast<uintptr_t>("body");
+    ASSERT_EQ(c.Request(120, "from lc_long where id = 1"), 0) << c.Error();
+    auto* read = reinterpret_cast<unsigned char*>(Read(c.block()->ResultValue));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(std::vector<unsigned char>(read, read + size + 4), value);
+    lcstg_free(c.block()->HeapHandle, read);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, Drivers, ::testing::ValuesIn(kDialects),
