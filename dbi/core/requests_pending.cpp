@@ -14,10 +14,7 @@ RequestResult NotBuilt(TransactionBlock* block) {
 }
 }  // namespace
 
-RequestResult RequestQuoteIdentifier(TransactionBlock* block) { return NotBuilt(block); }
 RequestResult RequestColumnList(TransactionBlock* block) { return NotBuilt(block); }
-RequestResult RequestOuterJoinSelect(TransactionBlock* block) { return NotBuilt(block); }
-RequestResult RequestOuterJoinText(TransactionBlock* block) { return NotBuilt(block); }
 
 void CatalogRead(ExtensionBlock*, TransactionBlock* block) { NotBuilt(block); }
 void CatalogWrite(ExtensionBlock*, TransactionBlock* block) { NotBuilt(block); }
