@@ -133,6 +133,12 @@ TEST_F(H2Requests, ExecuteImmediateReportsAffectedRowsAndRefusesEmptyText) {
     EXPECT_EQ(Read(c().block()->ResultValue), 2u);
     EXPECT_EQ(c().Request(88, " \t\r\n "), 999);
     EXPECT_EQ(c().Error(), "JDBC:Cannot Execute an empty Command");
+    // A call text after blanks runs as a procedure call of its own command;
+    // the next plain text gets a command without text again.
+    EXPECT_EQ(c().Request(88, "  {call ABS(-1)}"), 0) << c().Error();
+    c().Exec("delete from t where a = 4");
+    ASSERT_EQ(c().Request(38), 0);
+    EXPECT_EQ(Read(c().block()->ResultValue), 1u);
     EXPECT_EQ(c().Request(88, "update no_such_table set a = 1"), 42102);  // the driver's own code
     ASSERT_EQ(c().Request(38), 0);
     EXPECT_EQ(Read(c().block()->ResultValue), 0u);
