@@ -107,7 +107,7 @@ void TypeOfDbiType(ExtensionBlock* extension, int32_t dbiType, int32_t* code, in
     if (!found) *code = tableRow && tableRow->JdbcType != kJdbcTypeNotLoaded ? tableRow->JdbcType : 0;
     if (largest > 0)
         *maxLength = largest;
-    else if (tableRow && tableRow->MaxPrecision > 0)
+    else if (tableRow)
         *maxLength = tableRow->MaxPrecision;
     else
         *maxLength = 32767;
