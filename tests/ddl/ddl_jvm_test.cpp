@@ -1,0 +1,223 @@
+// The DDL requests through LC_DB_Rout on in-process drivers: the statements
+// handed over are run on the connection, and the catalog list then finds
+// (or no longer finds) the table.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dbi/core/command.h"
+#include "dbi/core/dispatcher.h"
+#include "dbi/core/error.h"
+#include "dbi/core/error_text.h"
+#include "dbi/core/extension_block.h"
+#include "dbi/core/ptrlist.h"
+#include "dbi/core/session.h"
+#include "dbi/core/type_records.h"
+#include "dbi/schema/catalog_browse_rows.h"
+#include "runcore/catalog_records.h"
+#include "runcore/dbparm.h"
+#include "runcore/index_records.h"
+#include "runcore/list.h"
+#include "runcore/sqlcommand.h"
+#include "runcore/transaction_block.h"
+
+namespace {
+
+template <typename T>
+T Read(T value) {
+    return value;
+}
+
+// One in-process driver.
+struct Driver {
+    std::string name;    // for messages
+    std::string driver;  // driver class
+    std::string url;     // "%s" is replaced by a database name
+    std::string login;   // "" for none
+    std::string owner;   // the schema the test's table goes into
+    bool indexTemplate;  // its grammar level has a "CreateIndex" template
+};
+
+std::string Unique(const char* stem) {
+    static int counter = 0;
+    return std::string(stem) + std::to_string(getpid()) + "_" + std::to_string(++counter);
+}
+
+// A block connected through LC_DB_Rout, disconnected at its end.
+struct Block {
+    TransactionBlock* tb = lchost_block_create(nullptr);
+    std::string login;  // the text LogId points at
+
+    ~Block() {
+        lchost_statement_list_free(tb);
+        if (tb->Extension) Run(4);
+        lchost_block_free(tb);
+    }
+    int32_t Run(uint32_t code) {
+        tb->RequestCode = code;
+        return LC_DB_Rout(tb);
+    }
+    bool Connect(const Driver& d) {
+        std::string url = d.url;
+        url.replace(url.find("%s"), 2, Unique("ddl"));
+        lchost_block_add_dbparm(tb, "Driver", d.driver.c_str(), 0);
+        lchost_block_add_dbparm(tb, "URL", url.c_str(), 0);
+        login = d.login;
+        tb->LogId = login.empty() ? nullptr : &login[0];
+        Run(35);
+        return tb->Extension != nullptr && Read(tb->ReturnCode) == 0;
+    }
+    ExtensionBlock* Ext() const { return ExtensionOf(tb); }
+    // Runs `text` on the connection: "" when done, else the error text.
+    std::string Exec(const std::string& text) {
+        CLCJdbcCommand* raw = nullptr;
+        if (Ext()->Session->CreateCommand(&raw, 0) < 0) return "<no command>";
+        std::unique_ptr<CLCJdbcCommand> command(raw);
+        if (command->Execute(text.c_str()) == 0) return "";
+        CLCJdbcError* error = nullptr;
+        if (command->GetLastError(&error) < 0) return "<failed without error>";
+        TransactionBlock scratch;
+        std::memset(&scratch, 0, sizeof scratch);
+        BuildErrorTextIn(&scratch, nullptr, error);
+        delete error;
+        return scratch.ErrorText;
+    }
+    // Runs and forgets every statement handed over so far: "" or the first error.
+    std::string RunStatements() {
+        std::string failure;
+        for (size_t i = 0; i < lcstg_list_count(tb->StatementList) && failure.empty(); ++i) {
+            auto* s = static_cast<SqlStatementRecord*>(lcstg_list_at(tb->StatementList, i));
+            failure = Exec(s->Text);
+            if (!failure.empty()) failure = std::string(s->Text) + ": " + failure;
+        }
+        lchost_statement_list_free(tb);
+        return failure;
+    }
+    // Names of the tables the table list (request 7) finds for `table`.
+    std::vector<std::string> Tables(const std::string& table) {
+        std::string name = table;
+        tb->SqlText = &name[0];
+        tb->OwnerName = nullptr;
+        Run(7);
+        tb->SqlText = nullptr;
+        std::vector<std::string> out;
+        if (Read(tb->ReturnCode) != 0) return {std::string("<error: ") + tb->ErrorText + ">"};
+        auto* list = reinterpret_cast<RuntimeList*>(Read(tb->ResultValue));
+        for (void* r = lcstg_list_first(list); r != nullptr; r = lcstg_list_next(list))
+            out.push_back(static_cast<TableEntry*>(r)->Name);
+        FreeTableList(tb->HeapHandle, list);
+        tb->ResultValue = 0;
+        return out;
+    }
+    // The driver's first type with java.sql.Types code `code`, or null.
+    const TypeInfoRecord* TypeOf(int16_t code) {
+        PtrListIterator it(Ext()->TypeInfo);
+        for (void* v = it.First(); v != nullptr; v = it.Next()) {
+            auto* t = static_cast<TypeInfoRecord*>(v);
+            if (t->JdbcType == code) return t;
+        }
+        return nullptr;
+    }
+};
+
+class DdlOnDrivers : public ::testing::TestWithParam<Driver> {};
+
+TEST_P(DdlOnDrivers, CreateIndexAndDropRunOnTheConnection) {
+    const Driver& d = GetParam();
+    Block b;
+    ASSERT_TRUE(b.Connect(d)) << d.name << ": " << b.tb->ErrorText;
+    const TypeInfoRecord* integer = b.TypeOf(4);
+    const TypeInfoRecord* varchar = b.TypeOf(12);
+    ASSERT_NE(integer, nullptr);
+    ASSERT_NE(varchar, nullptr);
+
+    // Two columns and one index over the first, as the run-time hands them.
+    const std::string tableName = "ddlt" + std::to_string(getpid());
+    std::string idName = "id", labelName = "label";
+    ColumnDescriptor id{}, label{};
+    id.Name = &idName[0];
+    id.JdbcType = integer->DATA_TYPE;
+    id.DbiType = integer->DbiType;
+    id.AutoIncrement = integer->AUTO_INCREMENT;
+    id.NullFlag = 21;
+    label.Name = &labelName[0];
+    label.JdbcType = varchar->DATA_TYPE;
+    label.DbiType = varchar->DbiType;
+    label.AutoIncrement = varchar->AUTO_INCREMENT;
+    label.Length = 20;
+    label.NullFlag = 20;
+    TableEntry table{};
+    std::strncpy(table.Name, tableName.c_str(), sizeof table.Name - 1);
+    std::string owner = d.owner;
+    table.Owner = &owner[0];
+    table.Columns = lcstg_list_create(b.tb->HeapHandle, 0);
+    lcstg_list_append(table.Columns, &id);
+    lcstg_list_append(table.Columns, &label);
+    RuntimeList* tables = lcstg_list_create(b.tb->HeapHandle, 0);
+    lcstg_list_append(tables, &table);
+    b.tb->Argument1 = reinterpret_cast<uintptr_t>(tables);
+
+    b.Run(139);
+    ASSERT_EQ(Read(b.tb->ReturnCode), 0) << b.tb->ErrorText;
+    EXPECT_EQ(Read(b.tb->ResultValue), 1u);
+    EXPECT_EQ(b.RunStatements(), "");
+    const std::string stored = d.name == "SQLite" ? tableName : [&] {
+        std::string u = tableName;
+        for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return u;
+    }();
+    EXPECT_EQ(b.Tables(stored), std::vector<std::string>{stored});
+
+    IndexEntry index{};
+    std::strcpy(index.Name, ("ix" + tableName).c_str());
+    index.Ascending = 1;
+    index.Unique = 1;
+    RuntimeList* indexColumns = lcstg_list_create(b.tb->HeapHandle, 0);
+    lcstg_list_append(indexColumns, &id);
+    RuntimeList* indexes = lcstg_list_create(b.tb->HeapHandle, 0);
+    lcstg_list_append(indexes, &index);
+    RuntimeList* allColumns = table.Columns;
+    table.Columns = indexColumns;
+    table.Indexes = indexes;
+    b.Run(140);
+    if (d.indexTemplate) {
+        ASSERT_EQ(Read(b.tb->ReturnCode), 0) << b.tb->ErrorText;
+        EXPECT_EQ(b.RunStatements(), "");
+        // The unique index refuses a second row with the same id.
+        const std::string quoted = "\"" + stored + "\"";
+        EXPECT_EQ(b.Exec("insert into " + quoted + " values (1, 'a')"), "");
+        EXPECT_NE(b.Exec("insert into " + quoted + " values (1, 'b')"), "");
+    } else {
+        EXPECT_EQ(Read(b.tb->ReturnCode), 999);
+        EXPECT_STREQ(b.tb->ErrorText, "Bad Syntax for CreateIndex");
+        EXPECT_EQ(lcstg_list_count(b.tb->StatementList), 0u);
+    }
+
+    table.Columns = allColumns;
+    b.Run(148);
+    ASSERT_EQ(Read(b.tb->ReturnCode), 0) << b.tb->ErrorText;
+    EXPECT_EQ(b.RunStatements(), "");
+    EXPECT_TRUE(b.Tables(stored).empty());
+
+    b.tb->Argument1 = 0;
+    lcstg_list_free(indexes);
+    lcstg_list_free(indexColumns);
+    lcstg_list_free(allColumns);
+    lcstg_list_free(tables);
+}
+
+INSTANTIATE_TEST_SUITE_P(InProcess, DdlOnDrivers,
+                         ::testing::Values(Driver{"H2", "org.h2.Driver", "jdbc:h2:mem:%s", "", "PUBLIC", true},
+                                           Driver{"HSQLDB", "org.hsqldb.jdbc.JDBCDriver",
+                                                  "jdbc:hsqldb:mem:%s", "SA", "PUBLIC", true},
+                                           Driver{"Derby", "org.apache.derby.jdbc.EmbeddedDriver",
+                                                  "jdbc:derby:memory:%s;create=true", "", "APP", false}),
+                         [](const ::testing::TestParamInfo<Driver>& info) { return info.param.name; });
+
+}  // namespace
