@@ -14,8 +14,6 @@ RequestResult NotBuilt(TransactionBlock* block) {
 }
 }  // namespace
 
-RequestResult RequestColumnList(TransactionBlock* block) { return NotBuilt(block); }
-
 void CatalogRead(ExtensionBlock*, TransactionBlock* block) { NotBuilt(block); }
 void CatalogWrite(ExtensionBlock*, TransactionBlock* block) { NotBuilt(block); }
 void CatalogEditStyle(ExtensionBlock*, TransactionBlock* block) { NotBuilt(block); }

@@ -1,0 +1,488 @@
+// Columns, indexes and keys through LC_DB_Rout on the drivers of the
+// machine: H2, HSQLDB, Derby and SQLite in-process, and the test PostgreSQL
+// server when LC_PG_URL is set. Each table is found by request 7 first, as
+// the run-time finds it, and its column list attached to the TableEntry
+// before the index and key requests.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dbi/core/command.h"
+#include "dbi/core/dispatcher.h"
+#include "dbi/core/error.h"
+#include "dbi/core/error_text.h"
+#include "dbi/core/extension_block.h"
+#include "dbi/core/session.h"
+#include "dbi/schema/catalog_browse_rows.h"
+#include "dbi/schema/catalog_columns_rows.h"
+#include "runcore/catalog_records.h"
+#include "runcore/column_records.h"
+#include "runcore/dbparm.h"
+#include "runcore/index_records.h"
+#include "runcore/list.h"
+#include "runcore/transaction_block.h"
+
+namespace {
+
+template <typename T>
+T Read(T value) {
+    return value;
+}
+
+std::string Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// One driver and what the tests expect of it.
+struct Driver {
+    std::string name;      // for messages
+    std::string driver;    // driver class
+    std::string url;       // "%s" is replaced by a database name or file
+    std::string login;     // "" for none
+    std::string password;  // "" for none
+    bool upper;            // stores identifiers in upper case
+    bool schemas;          // has owners
+};
+
+std::vector<Driver> Drivers() {
+    std::vector<Driver> drivers = {
+        {"H2", "org.h2.Driver", "jdbc:h2:mem:%s", "", "", true, true},
+        {"HSQLDB", "org.hsqldb.jdbc.JDBCDriver", "jdbc:hsqldb:mem:%s", "SA", "", true, true},
+        {"Derby", "org.apache.derby.jdbc.EmbeddedDriver", "jdbc:derby:memory:%s;create=true", "", "", true, true},
+        {"SQLite", "org.sqlite.JDBC", "jdbc:sqlite:%s", "", "", false, false},
+    };
+    std::string pg = Env("LC_PG_URL");
+    if (!pg.empty()) {
+        drivers.push_back({"PostgreSQL", "org.postgresql.Driver", pg, Env("LC_PG_USER"), Env("LC_PG_PASSWORD"),
+                           false, true});
+    }
+    return drivers;
+}
+
+// A name unique to this process and a counter.
+std::string Unique(const char* stem) {
+    static int counter = 0;
+    return std::string(stem) + std::to_string(getpid()) + "_" + std::to_string(++counter);
+}
+
+// The URL of a database of its own for `d` (SQLite: a fresh file).
+std::string UrlOf(const Driver& d) {
+    std::string url = d.url;
+    size_t at = url.find("%s");
+    if (at == std::string::npos) return url;
+    std::string name = Unique("lcc");
+    if (d.name == "SQLite") {
+        name = std::string(LC_TEST_BINARY_DIR) + "/" + name + ".db";
+        std::remove(name.c_str());
+    }
+    url.replace(at, 2, name);
+    return url;
+}
+
+// A block that connects through LC_DB_Rout and disconnects at its end.
+struct Block {
+    TransactionBlock* tb = lchost_block_create(nullptr);
+    std::string login, password, sql, owner;  // the texts the block's fields point at
+
+    ~Block() {
+        if (tb->Extension) Run(4);
+        lchost_block_free(tb);
+    }
+    int32_t Run(uint32_t code) {
+        tb->RequestCode = code;
+        return LC_DB_Rout(tb);
+    }
+    bool Connect(const Driver& d, const std::string& url) {
+        lchost_block_clear_dbparms(tb);
+        lchost_block_add_dbparm(tb, "Driver", d.driver.c_str(), 0);
+        lchost_block_add_dbparm(tb, "URL", url.c_str(), 0);
+        login = d.login;
+        password = d.password;
+        tb->LogId = login.empty() ? nullptr : &login[0];
+        tb->LogPass = password.empty() ? nullptr : &password[0];
+        Run(35);
+        return tb->Extension != nullptr && Read(tb->ReturnCode) == 0;
+    }
+    ExtensionBlock* Ext() const { return ExtensionOf(tb); }
+    // Sets SqlText and OwnerName (null for none).
+    void Names(const char* table, const char* ownerName) {
+        sql = table ? table : "";
+        owner = ownerName ? ownerName : "";
+        tb->SqlText = table ? &sql[0] : nullptr;
+        tb->OwnerName = ownerName ? &owner[0] : nullptr;
+    }
+    // Runs `text` on the connection's session: "" when done, else the error.
+    std::string Exec(const std::string& text) {
+        CLCJdbcCommand* raw = nullptr;
+        if (!Ext() || Ext()->Session->CreateCommand(&raw, 0) < 0) return "<no command>";
+        std::unique_ptr<CLCJdbcCommand> command(raw);
+        if (command->Execute(text.c_str()) == 0) return "";
+        CLCJdbcError* error = nullptr;
+        if (command->GetLastError(&error) < 0) return "<failed without error>";
+        TransactionBlock scratch;
+        std::memset(&scratch, 0, sizeof scratch);
+        BuildErrorTextIn(&scratch, nullptr, error);
+        delete error;
+        return scratch.ErrorText;
+    }
+};
+
+// A table as the run-time holds it: the entry of request 7 and the column
+// list of request 9 attached to it. Gives both back at its end.
+struct Table {
+    Block& b;
+    RuntimeList* tables = nullptr;   // the answer of request 7
+    TableEntry* entry = nullptr;     // its first entry
+    RuntimeList* columns = nullptr;  // the answer of request 9
+
+    Table(Block& block, const std::string& name, const char* owner) : b(block) {
+        b.Names(name.c_str(), owner);
+        EXPECT_EQ(b.Run(7), 0);
+        tables = reinterpret_cast<RuntimeList*>(Read(b.tb->ResultValue));
+        b.tb->ResultValue = 0;
+        if (tables == nullptr) return;
+        entry = static_cast<TableEntry*>(lcstg_list_first(tables));
+        b.tb->Argument1 = reinterpret_cast<uintptr_t>(entry);
+        EXPECT_EQ(b.Run(9), 0);
+        columns = reinterpret_cast<RuntimeList*>(Read(b.tb->ResultValue));
+        b.tb->ResultValue = 0;
+        entry->Columns = columns;
+    }
+    ~Table() {
+        if (entry != nullptr) entry->Columns = nullptr;
+        FreeColumnList(b.tb->HeapHandle, columns);
+        FreeTableList(b.tb->HeapHandle, tables);
+        b.tb->Argument1 = 0;
+        b.tb->Argument2 = 0;
+    }
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
+    // The column at place `i` (0-based) of the column list.
+    ColumnDescriptor* Column(size_t i) const { return static_cast<ColumnDescriptor*>(lcstg_list_at(columns, i)); }
+    // The 1-based place of the column named `name` (any case), 0 when none.
+    int32_t Place(const std::string& name) const {
+        for (size_t i = 0; i < lcstg_list_count(columns); ++i) {
+            if (Upper(Column(i)->Name) == Upper(name)) return static_cast<int32_t>(i + 1);
+        }
+        return 0;
+    }
+    // Sends `code` for this table; the answer is the caller's.
+    uintptr_t Ask(uint32_t code) {
+        b.tb->Argument1 = reinterpret_cast<uintptr_t>(entry);
+        b.tb->Argument2 = reinterpret_cast<uintptr_t>(columns);
+        EXPECT_EQ(b.Run(code), 0);
+        const uintptr_t answer = Read(b.tb->ResultValue);
+        b.tb->ResultValue = 0;
+        return answer;
+    }
+};
+
+// The names of a key-column block, in order.
+std::vector<std::string> BlockNames(const char* block) {
+    std::vector<std::string> names;
+    for (const char* p = block; p != nullptr && *p != '\0'; p += std::strlen(p) + 1) names.push_back(p);
+    return names;
+}
+
+// The first `n` column numbers of a record (read field by field: the
+// packed array is not aligned).
+template <typename Entry>
+std::vector<int32_t> Numbers(const Entry* entry, int32_t n) {
+    std::vector<int32_t> out;
+    for (int32_t i = 0; i < n && i < LC_INDEX_MAX_COLUMNS; ++i) out.push_back(Read(entry->ColumnNumbers[i]));
+    return out;
+}
+
+class ColumnLists : public ::testing::TestWithParam<Driver> {
+protected:
+    Driver d = GetParam();
+    std::string url = UrlOf(d);
+    Block b;
+    std::string own;  // the test's owner in the driver's case ("" without owners)
+
+    // The driver-case form of a name the tests write in lower case.
+    std::string Cased(const std::string& s) const { return d.upper ? Upper(s) : s; }
+    // "owner." before a table name, "" without owners.
+    std::string Q() const { return d.schemas ? own + "." : ""; }
+    const char* Owner() const { return d.schemas ? own.c_str() : nullptr; }
+    // The qualifier of an index name: PostgreSQL puts an index in its
+    // table's schema and takes no qualifier.
+    std::string QI() const { return d.name == "PostgreSQL" ? "" : Q(); }
+    // A type for a long text column on this driver.
+    std::string LongText() const {
+        if (d.name == "Derby") return "long varchar";
+        if (d.name == "PostgreSQL" || d.name == "SQLite") return "text";
+        return "longvarchar";
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(b.Connect(d, url)) << d.name << ": " << b.tb->ErrorText;
+        if (d.schemas) {
+            own = Cased(Unique("lcc_own"));
+            ASSERT_EQ(b.Exec("create schema " + own), "");
+        }
+        ASSERT_EQ(b.Exec("create table " + Q() +
+                         "dept (site_no int not null, dept_no int not null, title varchar(30), "
+                         "constraint pk_dept primary key (site_no, dept_no))"),
+                  "");
+        ASSERT_EQ(b.Exec("create table " + Q() +
+                         "emp (id int not null, name varchar(40) default 'nobody', pay decimal(12,2), "
+                         "hired date, notes " + LongText() + ", dept_no int, site_no int, boss int, "
+                         "constraint pk_emp primary key (id), "
+                         "constraint fk_emp_dept foreign key (site_no, dept_no) references " + Q() +
+                         "dept (site_no, dept_no) on delete set null, "
+                         "constraint fk_emp_boss foreign key (boss) references " + Q() +
+                         "emp (id) on delete cascade)"),
+                  "");
+        ASSERT_EQ(b.Exec("create unique index " + QI() + "emp_name_x on " + Q() + "emp (name, id)"), "");
+        ASSERT_EQ(b.Exec("create index " + QI() + "emp_pay_x on " + Q() + "emp (pay)"), "");
+    }
+    void TearDown() override {
+        b.Names(nullptr, nullptr);
+        if (d.name == "PostgreSQL" && b.Ext()) b.Exec("drop schema " + own + " cascade");
+    }
+};
+
+TEST_P(ColumnLists, ColumnsWithTypesNullabilityAndDefaults) {
+    Table emp(b, Cased("emp"), Owner());
+    ASSERT_NE(emp.entry, nullptr) << d.name << ": " << b.tb->ErrorText;
+    ASSERT_NE(emp.columns, nullptr) << d.name << ": " << b.tb->ErrorText;
+    EXPECT_EQ(Read(b.tb->ReturnCode), 0);
+    const std::vector<std::string> names = {"id", "name", "pay", "hired", "notes", "dept_no", "site_no", "boss"};
+    ASSERT_EQ(lcstg_list_count(emp.columns), names.size()) << d.name;
+    EXPECT_EQ(Read(emp.entry->ColumnCount), static_cast<int32_t>(names.size()));
+    for (size_t i = 0; i < names.size(); ++i) {
+        ColumnDescriptor* c = emp.Column(i);
+        EXPECT_STREQ(c->Name, Cased(names[i]).c_str()) << d.name;
+        EXPECT_EQ(Read(c->Position), static_cast<int32_t>(i + 1)) << names[i];
+        EXPECT_EQ(Read(c->Table), static_cast<void*>(emp.entry));
+        EXPECT_EQ(Read(c->NullFlag), i == 0 ? 21 : 20) << names[i];
+        EXPECT_EQ(Read(c->CatalogColumn), 0);
+    }
+    // SQLite reports the declared type texts (INT, VARCHAR(40),
+    // DECIMAL(12,2)), which name none of its types: they resolve to DBI
+    // type 1, the driver's code kept.
+    const bool namedTypes = d.name != "SQLite";
+    ColumnDescriptor* id = emp.Column(0);
+    EXPECT_EQ(Read(id->JdbcType), 4) << d.name;
+    EXPECT_EQ(Read(id->DbiType), namedTypes ? 5 : 1) << d.name;
+    EXPECT_EQ(Read(id->HasLength), 0);
+    EXPECT_EQ(Read(id->DefaultValue), nullptr);
+
+    ColumnDescriptor* name = emp.Column(1);
+    EXPECT_EQ(Read(name->JdbcType), 12) << d.name;
+    EXPECT_EQ(Read(name->DbiType), namedTypes ? 2 : 1) << d.name;
+    EXPECT_EQ(Read(name->Length), 40) << d.name;
+    EXPECT_EQ(Read(name->HasLength), 1);
+    const char* def = name->DefaultValue;
+    ASSERT_NE(def, nullptr) << d.name;
+    EXPECT_NE(std::string(def).find("nobody"), std::string::npos) << def;
+
+    ColumnDescriptor* pay = emp.Column(2);
+    if (namedTypes) {
+        EXPECT_EQ(Read(pay->DbiType), 4) << d.name;
+        EXPECT_EQ(Read(pay->Length), 12) << d.name;
+    }
+    EXPECT_EQ(Read(pay->Scale), 2) << d.name;
+
+    ColumnDescriptor* hired = emp.Column(3);
+    EXPECT_EQ(Read(hired->DbiType), 7) << d.name;
+    EXPECT_EQ(Read(hired->JdbcType), 91) << d.name;
+
+    // A long text column is never longer than 32767 to the run-time.
+    ColumnDescriptor* notes = emp.Column(4);
+    const int32_t notesLength = Read(notes->Length);
+    EXPECT_GT(notesLength, 0) << d.name;
+    if (Read(notes->DbiType) == 14) {
+        EXPECT_LE(notesLength, 32767) << d.name;
+    }
+    EXPECT_EQ(lcstg_heap_owns(b.tb->HeapHandle, name->Name), 1);
+}
+
+// Derby gives no search escape: a name with an underscore would match
+// other tables; only the named table's columns are listed.
+TEST_P(ColumnLists, ColumnsOfTheNamedTableOnly) {
+    ASSERT_EQ(b.Exec("create table " + Q() + "t_x (a int)"), "");
+    ASSERT_EQ(b.Exec("create table " + Q() + "tyx (b int, c int)"), "");
+    Table t(b, Cased("t_x"), Owner());
+    ASSERT_NE(t.columns, nullptr) << d.name << ": " << b.tb->ErrorText;
+    ASSERT_EQ(lcstg_list_count(t.columns), 1u) << d.name;
+    EXPECT_STREQ(t.Column(0)->Name, Cased("a").c_str());
+}
+
+TEST_P(ColumnLists, IndexesWithTheirColumns) {
+    Table emp(b, Cased("emp"), Owner());
+    ASSERT_NE(emp.columns, nullptr) << b.tb->ErrorText;
+    auto* list = reinterpret_cast<RuntimeList*>(emp.Ask(10));
+    ASSERT_EQ(Read(b.tb->ReturnCode), 0) << d.name << ": " << b.tb->ErrorText;
+    ASSERT_NE(list, nullptr) << d.name;
+    EXPECT_EQ(Read(emp.entry->IndexCount), static_cast<int32_t>(lcstg_list_count(list)));
+    const IndexEntry* byName = nullptr;
+    const IndexEntry* byPay = nullptr;
+    for (void* r = lcstg_list_first(list); r != nullptr; r = lcstg_list_next(list)) {
+        auto* e = static_cast<IndexEntry*>(r);
+        if (Upper(e->Name) == "EMP_NAME_X") byName = e;
+        if (Upper(e->Name) == "EMP_PAY_X") byPay = e;
+    }
+    ASSERT_NE(byName, nullptr) << d.name;
+    ASSERT_NE(byPay, nullptr) << d.name;
+    EXPECT_EQ(Read(byName->Unique), 1u);
+    ASSERT_EQ(Read(byName->ColumnCount), 2) << d.name;
+    EXPECT_EQ(Numbers(byName, 3), (std::vector<int32_t>{2, 1, 0})) << d.name;
+    if (d.name != "SQLite") {  // SQLite gives no sort order
+        EXPECT_EQ(Read(byName->Ascending), 1u) << d.name;
+    }
+    EXPECT_EQ(Read(byPay->Unique), 0u);
+    EXPECT_EQ(Numbers(byPay, Read(byPay->ColumnCount)), (std::vector<int32_t>{3}));
+    EXPECT_TRUE(lcstg_heap_owns(b.tb->HeapHandle, list));
+    lcstg_list_free_all(list);
+}
+
+TEST_P(ColumnLists, PrimaryKeysInKeyOrder) {
+    Table dept(b, Cased("dept"), Owner());
+    ASSERT_NE(dept.columns, nullptr) << b.tb->ErrorText;
+    auto* key = reinterpret_cast<KeyEntry*>(dept.Ask(199));
+    if (d.name == "SQLite" && key == nullptr && Read(b.tb->ReturnCode) != 0) {
+        // A driver that names no primary key fails the list.
+        GTEST_SKIP() << "SQLite names no primary key: " << b.tb->ErrorText;
+    }
+    ASSERT_EQ(Read(b.tb->ReturnCode), 0) << d.name << ": " << b.tb->ErrorText;
+    ASSERT_NE(key, nullptr) << d.name;
+    EXPECT_EQ(Upper(key->Name), "PK_DEPT") << d.name;
+    EXPECT_EQ(Read(key->Table), dept.entry);
+    // Declared as (site_no, dept_no): the key's order, not the names' order.
+    EXPECT_EQ(Numbers(key, Read(key->ColumnCount)), (std::vector<int32_t>{1, 2})) << d.name;
+    lcstg_free(b.tb->HeapHandle, key);
+
+    // A table without a primary key: no answer, no error.
+    ASSERT_EQ(b.Exec("create table " + Q() + "nokey (a int)"), "");
+    Table nokey(b, Cased("nokey"), Owner());
+    EXPECT_EQ(nokey.Ask(199), 0u);
+    EXPECT_EQ(Read(b.tb->ReturnCode), 0) << b.tb->ErrorText;
+}
+
+TEST_P(ColumnLists, ForeignKeysWithRulesAndColumns) {
+    Table emp(b, Cased("emp"), Owner());
+    ASSERT_NE(emp.columns, nullptr) << b.tb->ErrorText;
+    auto* list = reinterpret_cast<RuntimeList*>(emp.Ask(200));
+    ASSERT_EQ(Read(b.tb->ReturnCode), 0) << d.name << ": " << b.tb->ErrorText;
+    ASSERT_NE(list, nullptr) << d.name;
+    ASSERT_EQ(lcstg_list_count(list), 2u) << d.name;
+    const ForeignKeyEntry* toDept = nullptr;
+    const ForeignKeyEntry* toEmp = nullptr;
+    for (void* r = lcstg_list_first(list); r != nullptr; r = lcstg_list_next(list)) {
+        auto* e = static_cast<ForeignKeyEntry*>(r);
+        if (Upper(e->ReferencedTable) == "DEPT") toDept = e;
+        if (Upper(e->ReferencedTable) == "EMP") toEmp = e;
+        EXPECT_EQ(Read(e->Table), emp.entry);
+        if (d.schemas) {
+            EXPECT_EQ(std::string(e->ReferencedOwner), own);
+        }
+    }
+    ASSERT_NE(toDept, nullptr) << d.name;
+    ASSERT_NE(toEmp, nullptr) << d.name;
+    EXPECT_EQ(Upper(toDept->Name), "FK_EMP_DEPT");
+    EXPECT_EQ(Upper(toEmp->Name), "FK_EMP_BOSS");
+    EXPECT_EQ(Numbers(toDept, Read(toDept->ColumnCount)),
+              (std::vector<int32_t>{emp.Place("site_no"), emp.Place("dept_no")}))
+        << d.name;
+    EXPECT_EQ(Read(toDept->SetNull), 1) << d.name;
+    EXPECT_EQ(Read(toDept->Restrict) + Read(toDept->Cascade), 0);
+    EXPECT_EQ(Numbers(toEmp, Read(toEmp->ColumnCount)), (std::vector<int32_t>{emp.Place("boss")}));
+    EXPECT_EQ(Read(toEmp->Cascade), 1) << d.name;
+    EXPECT_EQ(Read(toEmp->Restrict) + Read(toEmp->SetNull), 0) << d.name;
+    lcstg_list_free_all(list);
+
+    // A table without foreign keys: no answer, no error.
+    Table dept(b, Cased("dept"), Owner());
+    EXPECT_EQ(dept.Ask(200), 0u);
+    EXPECT_EQ(Read(b.tb->ReturnCode), 0) << b.tb->ErrorText;
+}
+
+TEST_P(ColumnLists, KeyColumnsOfTheFirstIndexOrThePrimaryKey) {
+    ASSERT_EQ(b.Exec("create table " + Q() + "kp (a int not null, b int not null, primary key (b, a))"), "");
+    ASSERT_EQ(b.Exec("create table " + Q() + "solo (a int, b int)"), "");
+    ASSERT_EQ(b.Exec("create index " + QI() + "solo_x on " + Q() + "solo (b, a)"), "");
+    ASSERT_EQ(b.Exec("create table " + Q() + "bare (a int)"), "");
+    struct KeyCase {
+        const char* table;
+        std::vector<std::string> names;
+    };
+    for (const KeyCase& c : {KeyCase{"kp", {"b", "a"}}, KeyCase{"solo", {"b", "a"}}, KeyCase{"bare", {}}}) {
+        b.Names(Cased(c.table).c_str(), Owner());
+        EXPECT_EQ(b.Run(61), 0);
+        EXPECT_EQ(Read(b.tb->ReturnCode), 0) << d.name << " " << c.table << ": " << b.tb->ErrorText;
+        auto* block = reinterpret_cast<char*>(Read(b.tb->ResultValue));
+        b.tb->ResultValue = 0;
+        std::vector<std::string> expected;
+        for (const std::string& n : c.names) expected.push_back(Cased(n));
+        EXPECT_EQ(BlockNames(block), expected) << d.name << " " << c.table;
+        if (block != nullptr) lcstg_free(b.tb->HeapHandle, block);
+    }
+    EXPECT_EQ(lcstg_heap_live_blocks(b.tb->HeapHandle), 0u);
+}
+
+// Keys of more columns than the records hold fail with a clear message
+// and hand nothing over.
+TEST_P(ColumnLists, KeysOfMoreThan32ColumnsFailClearly) {
+    std::string columns;
+    std::string key;
+    for (int i = 1; i <= 33; ++i) {
+        columns += "c" + std::to_string(i) + " int not null, ";
+        key += (i > 1 ? ", c" : "c") + std::to_string(i);
+    }
+    if (b.Exec("create table " + Q() + "wide (" + columns + "constraint pk_wide primary key (" + key + "))") != "") {
+        GTEST_SKIP() << d.name << " takes no primary key of 33 columns";
+    }
+    Table wide(b, Cased("wide"), Owner());
+    ASSERT_NE(wide.columns, nullptr) << b.tb->ErrorText;
+    const size_t before = lcstg_heap_live_blocks(b.tb->HeapHandle);
+    for (uint32_t code : {199u, 10u, 61u}) {
+        b.Names(Cased("wide").c_str(), Owner());
+        EXPECT_EQ(wide.Ask(code), 0u) << code;
+        EXPECT_EQ(Read(b.tb->ReturnCode), 999) << d.name << " " << code;
+        EXPECT_EQ(Read(b.tb->SqlCode), -1);
+        const std::string text = b.tb->ErrorText;
+        EXPECT_TRUE(text.find("more than 32 columns") != std::string::npos ||
+                    text.find("column position 33") != std::string::npos)
+            << d.name << " " << code << ": " << text;
+        EXPECT_EQ(lcstg_heap_live_blocks(b.tb->HeapHandle), before) << code;
+    }
+}
+
+// An index name that does not fit the record fails the list rather than
+// appear under a cut name.
+TEST_P(ColumnLists, AnIndexNameLongerThanTheRecordFailsTheList) {
+    const std::string longName = "x" + std::string(LC_INDEX_NAME_MAX, 'i');
+    if (b.Exec("create index " + QI() + "\"" + Cased(longName) + "\" on " + Q() + "emp (hired)") != "") {
+        GTEST_SKIP() << d.name << " takes no index name of " << longName.size() << " characters";
+    }
+    Table emp(b, Cased("emp"), Owner());
+    ASSERT_NE(emp.columns, nullptr) << b.tb->ErrorText;
+    if (d.name == "PostgreSQL") GTEST_SKIP() << "PostgreSQL cuts names to 63 bytes itself";
+    emp.entry->IndexCount = 77;
+    EXPECT_EQ(emp.Ask(10), 0u);
+    EXPECT_EQ(Read(b.tb->ReturnCode), 999) << d.name;
+    EXPECT_NE(std::string(b.tb->ErrorText).find("does not fit"), std::string::npos) << b.tb->ErrorText;
+    EXPECT_EQ(Read(emp.entry->IndexCount), 77);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, ColumnLists, ::testing::ValuesIn(Drivers()),
+                         [](const ::testing::TestParamInfo<Driver>& info) { return info.param.name; });
+
+}  // namespace
