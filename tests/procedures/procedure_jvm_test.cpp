@@ -220,6 +220,7 @@ protected:
         if (b.Ext()) {
             b.Exec("DROP FUNCTION lcf_add" + suffix);
             b.Exec("DROP FUNCTION lcf_io" + suffix);
+            b.Exec("DROP FUNCTION IF EXISTS lcf_at" + suffix);
         }
     }
     Block b;
@@ -260,6 +261,14 @@ TEST_F(PostgresProcedures, ExecuteRunsTheFunctionAndDescribeSeesTheReturnValue) 
     EXPECT_EQ(Describe(b, &entry, 1), (std::vector<std::string>{"a:5:0:1", "b:5:0:2"}));
     EXPECT_EQ(Read(entry.HasReturnValue), 1u);
     EXPECT_EQ(Read(entry.ReturnDbiType), 5);
+    // An argument named with a leading at sign loses it when the flags are set.
+    ASSERT_EQ(b.Exec("CREATE FUNCTION lcf_at" + suffix +
+                     "(\"@id\" integer) RETURNS integer AS $$ SELECT 1 $$ LANGUAGE sql"),
+              "");
+    std::string at = "lcf_at" + suffix;
+    std::strcpy(entry.Name, at.c_str());
+    EXPECT_EQ(Describe(b, &entry, 1), (std::vector<std::string>{"id:5:0:1"}));
+    EXPECT_EQ(Describe(b, &entry, 0), (std::vector<std::string>{"@id:5:0:1"}));
     std::string io = "lcf_io" + suffix;
     std::strcpy(entry.Name, io.c_str());
     EXPECT_EQ(Describe(b, &entry, 1), (std::vector<std::string>{"a:5:0:1", "b:5:1:2", "c:2:1:3"}));
