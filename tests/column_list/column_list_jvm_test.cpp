@@ -414,6 +414,43 @@ TEST_P(ColumnLists, ForeignKeysWithRulesAndColumns) {
     EXPECT_EQ(Read(b.tb->ReturnCode), 0) << b.tb->ErrorText;
 }
 
+// Keys declared without a name: the drivers that name them themselves give
+// those names; SQLite gives none, so the foreign keys are named in list
+// order and the primary key cannot be listed (a key without a name fails).
+TEST_P(ColumnLists, KeysWithoutNames) {
+    ASSERT_EQ(b.Exec("create table " + Q() + "child (id int not null primary key, boss int references " + Q() +
+                     "emp (id), site_no int, dept_no int, foreign key (site_no, dept_no) references " + Q() +
+                     "dept (site_no, dept_no))"),
+              "");
+    Table child(b, Cased("child"), Owner());
+    ASSERT_NE(child.columns, nullptr) << b.tb->ErrorText;
+    auto* list = reinterpret_cast<RuntimeList*>(child.Ask(200));
+    ASSERT_EQ(Read(b.tb->ReturnCode), 0) << d.name << ": " << b.tb->ErrorText;
+    ASSERT_NE(list, nullptr) << d.name;
+    ASSERT_EQ(lcstg_list_count(list), 2u) << d.name;
+    std::vector<std::string> names;
+    for (void* r = lcstg_list_first(list); r != nullptr; r = lcstg_list_next(list)) {
+        auto* e = static_cast<ForeignKeyEntry*>(r);
+        names.push_back(e->Name);
+        const int32_t count = Read(e->ColumnCount);
+        EXPECT_EQ(count, Upper(e->ReferencedTable) == "DEPT" ? 2 : 1) << d.name << " " << e->Name;
+    }
+    lcstg_list_free_all(list);
+
+    auto* key = reinterpret_cast<KeyEntry*>(child.Ask(199));
+    if (d.name == "SQLite") {
+        EXPECT_EQ(names, (std::vector<std::string>{"foreign_key_1", "foreign_key_2"}));
+        EXPECT_EQ(key, nullptr);
+        EXPECT_EQ(Read(b.tb->ReturnCode), 999);
+        return;
+    }
+    for (const std::string& n : names) EXPECT_EQ(n.rfind("foreign_key_", 0), std::string::npos) << n;
+    ASSERT_NE(key, nullptr) << d.name << ": " << b.tb->ErrorText;
+    EXPECT_NE(key->Name[0], '\0');
+    EXPECT_EQ(Numbers(key, Read(key->ColumnCount)), (std::vector<int32_t>{1}));
+    lcstg_free(b.tb->HeapHandle, key);
+}
+
 TEST_P(ColumnLists, KeyColumnsOfTheFirstIndexOrThePrimaryKey) {
     ASSERT_EQ(b.Exec("create table " + Q() + "kp (a int not null, b int not null, primary key (b, a))"), "");
     ASSERT_EQ(b.Exec("create table " + Q() + "solo (a int, b int)"), "");
