@@ -148,6 +148,48 @@ TEST_F(HsqldbProcedures, InOutAndInOutArgumentsAreWrittenBack) {
     EXPECT_EQ(Read(text->Indicator), 0);
 }
 
+TEST_F(HsqldbProcedures, DateTimeAndNumberOutValuesAreReadBack) {
+    ASSERT_EQ(b.Exec("CREATE PROCEDURE LCP_DT(IN D DATE, OUT D2 DATE, OUT T TIME, OUT TS TIMESTAMP, "
+                     "OUT F DOUBLE, OUT S SMALLINT, OUT R REAL) MODIFIES SQL DATA BEGIN ATOMIC "
+                     "SET D2 = D + INTERVAL '1' DAY; SET T = TIME '12:34:56'; "
+                     "SET TS = TIMESTAMP '2001-02-03 04:05:06'; SET F = 2.5; SET S = -7; SET R = 0.5; END"),
+              "");
+    DateTimeValue in;
+    std::memset(&in, 0, sizeof in);
+    in.Year = 124;
+    in.Month = 2;
+    in.Day = 29;
+    Arguments args(b.tb);
+    args.Add(7, std::string(reinterpret_cast<const char*>(&in), sizeof in), sizeof in, false);
+    ProcArgRecord* date = args.Add(7, "", sizeof(DateTimeValue), true, true);
+    ProcArgRecord* time = args.Add(8, "", sizeof(DateTimeValue), true, true);
+    ProcArgRecord* stamp = args.Add(9, "", sizeof(DateTimeValue), true, true);
+    ProcArgRecord* dbl = args.Add(3, "", 8, true, true);
+    ProcArgRecord* sh = args.Add(6, "", 2, true, true);
+    ProcArgRecord* real = args.Add(21, "", 4, true, true);
+    ASSERT_EQ(Call(b, "LCP_DT", args), "");
+    auto text = [](const ProcArgRecord* r) {
+        DateTimeValue v;
+        std::memcpy(&v, r->Value, sizeof v);
+        char out[64];
+        std::snprintf(out, sizeof out, "%d %d %d %d %d %d", v.Year, v.Month, v.Day, v.Hour, v.Minute, v.Second);
+        return std::string(out);
+    };
+    EXPECT_EQ(text(date), "124 3 1 255 0 0");
+    EXPECT_EQ(text(time), "-32767 0 0 12 34 56");
+    EXPECT_EQ(text(stamp), "101 2 3 4 5 6");
+    double f = 0;
+    std::memcpy(&f, dbl->Value, 8);
+    EXPECT_EQ(f, 2.5);
+    int16_t s = 0;
+    std::memcpy(&s, sh->Value, 2);
+    EXPECT_EQ(s, -7);
+    float r = 0;
+    std::memcpy(&r, real->Value, 4);
+    EXPECT_EQ(r, 0.5f);
+    EXPECT_EQ(Read(stamp->Indicator), 0);
+}
+
 TEST_F(HsqldbProcedures, AFailedCallReportsTheDriversError) {
     Arguments args(b.tb);
     args.Add(5, IntBytes(1), 4, false);
