@@ -75,7 +75,7 @@ void CLCJdbcDdl::DropIndex(TableEntry* table) {
     ddl::ParameterSet parameters;
     parameters.Add("&TableName",
                    ddl::Quoted(block_, ddl::FieldText(table->Name, sizeof table->Name), upper));
-    parameters.Add("&TableOwner", ddl::Quoted(block_, ddl::PointerText(table->Owner), upper));
+    parameters.AddOwner("&TableOwner", block_, ddl::PointerText(table->Owner), upper);
     parameters.Add("&IndexName",
                    ddl::Quoted(block_, ddl::FieldText(index->Name, sizeof index->Name), upper));
     ddl::FlatStatement(syntax_, block_, "DropIndex", parameters, "Bad Syntax for DropIndex", 2);

@@ -62,14 +62,11 @@ void AddKeyTable(const TransactionBlock* block, const Key* key, bool upper,
     std::string name;
     std::string owner;
     if (table != nullptr) {
-        name = ddl::Quoted(block, ddl::FieldText(table->Name, sizeof table->Name), upper);
-        const char* o = table->Owner;
-        if (o != nullptr && o[0] != 0) owner = ddl::Quoted(block, o, upper);
-    } else {
-        name = ddl::Quoted(block, std::string(), upper);
+        name = ddl::FieldText(table->Name, sizeof table->Name);
+        owner = ddl::PointerText(table->Owner);
     }
-    parameters.Add("&TableName", name);
-    parameters.Add("&TableOwner", owner);
+    parameters.Add("&TableName", ddl::Quoted(block, name, upper));
+    parameters.AddOwner("&TableOwner", block, owner, upper);
 }
 
 // The delete rules the DBMS's "ForeignKeyDeleteRule" text names.
@@ -107,8 +104,8 @@ std::string DeleteRuleText(const ForeignKeyEntry* key, const DeleteRules& rules)
 void AddForeignKeyParameters(const TransactionBlock* block, const ForeignKeyEntry* key, bool upper,
                              const DeleteRules& rules, ddl::ParameterSet& parameters) {
     parameters.Add("&KeyName", ddl::Quoted(block, ddl::FieldText(key->Name, sizeof key->Name), upper));
-    parameters.Add("&RefTableOwner",
-                   ddl::Quoted(block, ddl::FieldText(key->ReferencedOwner, sizeof key->ReferencedOwner), upper));
+    parameters.AddOwner("&RefTableOwner", block,
+                        ddl::FieldText(key->ReferencedOwner, sizeof key->ReferencedOwner), upper);
     parameters.Add("&RefTableName",
                    ddl::Quoted(block, ddl::FieldText(key->ReferencedTable, sizeof key->ReferencedTable), upper));
     parameters.Add("&DeleteRule", DeleteRuleText(key, rules));
@@ -197,9 +194,8 @@ void CLCJdbcDdl::CreatePrimaryKey(KeyEntry* key) {
     ddl::ParameterSet parameters;
     parameters.Add("&KeyName", ddl::Quoted(block_, ddl::FieldText(key->Name, sizeof key->Name), upper));
     parameters.AddValues("&ColumnName", KeyColumns(block_, key, upper));
-    char clause[ddl::kWorkBuffer];
-    clause[0] = 0;
-    if (syntax_->ExpandSyntax("CreatePrimaryKey", clause, ddl::kWorkBuffer, parameters.List()) < 0) {
+    std::string clause;
+    if (!ddl::ExpandFlat(syntax_, "CreatePrimaryKey", parameters, clause)) {
         ddl::Fail(block_, "Bad Syntax for CreatePrimaryKey");
         return;
     }
@@ -213,7 +209,7 @@ void CLCJdbcDdl::CreatePrimaryKey(KeyEntry* key) {
         writer.Abort();
         return;
     }
-    FinishStatement(block_, writer, std::string(clause) + ")", "Bad Syntax for CreatePrimaryKey");
+    FinishStatement(block_, writer, clause + ")", "Bad Syntax for CreatePrimaryKey");
 }
 
 void CLCJdbcDdl::AlterPrimaryKey(const char* templateKey, KeyEntry* key) {
@@ -252,13 +248,12 @@ void CLCJdbcDdl::CreateForeignKeys(RuntimeList* keys) {
         segments += static_cast<uint32_t>(columnCount < 0 ? 0 : columnCount) + 3u;
         ddl::ParameterSet parameters;
         AddForeignKeyParameters(block_, key, upper, rules, parameters);
-        char clause[ddl::kWorkBuffer];
-        clause[0] = 0;
-        if (syntax_->ExpandSyntax("CreateForeignKey", clause, ddl::kWorkBuffer, parameters.List()) < 0) {
+        std::string clause;
+        if (!ddl::ExpandFlat(syntax_, "CreateForeignKey", parameters, clause)) {
             ddl::Fail(block_, "Bad Syntax for CreateForeignKey");
             return;
         }
-        clauses.push_back(std::string(clause) + " ");
+        clauses.push_back(clause + " ");
     }
     ddl::CommandWriter writer(block_);
     if (!ReopenPendingCreate(block_, text, segments, true, writer, "Bad Syntax for CreateForeignKey")) {

@@ -46,6 +46,35 @@ void ParameterSet::Add(const char* name, const std::string& value) {
     AddValues(name, std::vector<std::string>{value});
 }
 
+// Stands for an empty owner in a flat expansion; no name holds it.
+constexpr char kEmptyOwnerMark = '\x01';
+
+void ParameterSet::AddOwner(const char* name, const TransactionBlock* block,
+                            const std::string& owner, bool upper) {
+    if (owner.empty())
+        Add(name, std::string(1, kEmptyOwnerMark));
+    else
+        Add(name, Quoted(block, owner, upper));
+}
+
+bool ExpandFlat(CLCJdbcSyntax* syntax, const char* key, ParameterSet& parameters,
+                std::string& text) {
+    char work[kWorkBuffer];
+    work[0] = 0;
+    if (syntax->ExpandSyntax(key, work, kWorkBuffer, parameters.List()) < 0) return false;
+    text.clear();
+    for (const char* p = work; *p != 0; ++p) {
+        if (*p != kEmptyOwnerMark) {
+            text += *p;
+            continue;
+        }
+        // An empty owner: the owner dot right after it goes too, so that
+        // "&TableOwner.&TableName" names the table alone.
+        if (p[1] == '.') ++p;
+    }
+    return true;
+}
+
 void ParameterSet::AddValues(const char* name, const std::vector<std::string>& values) {
     valueLists_.emplace_back();
     PtrList& list = valueLists_.back();
@@ -345,9 +374,8 @@ namespace ddl {
 
 bool FlatStatement(CLCJdbcSyntax* syntax, TransactionBlock* block, const char* key,
                    ParameterSet& parameters, const std::string& failText, uint32_t segments) {
-    char work[kWorkBuffer];
-    work[0] = 0;
-    if (syntax->ExpandSyntax(key, work, kWorkBuffer, parameters.List()) < 0) {
+    std::string work;
+    if (!ExpandFlat(syntax, key, parameters, work)) {
         Fail(block, failText);
         return false;
     }

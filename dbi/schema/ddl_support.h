@@ -44,6 +44,10 @@ public:
     ParameterSet& operator=(const ParameterSet&) = delete;
     // Adds parameter `name` with one value.
     void Add(const char* name, const std::string& value);
+    // Adds an owner parameter: the quoted owner, or for an empty owner a
+    // mark that ExpandFlat removes together with the owner dot after it.
+    void AddOwner(const char* name, const TransactionBlock* block, const std::string& owner,
+                  bool upper);
     // Adds parameter `name` with the values in order (possibly none).
     void AddValues(const char* name, const std::vector<std::string>& values);
     // The list the engine reads.
@@ -126,6 +130,12 @@ void AddColumnParameters(const TransactionBlock* block, const ColumnDescriptor* 
 #endif
 
 namespace ddl {
+
+// Flat expansion of `key` into `text` (at most 510 characters); an empty
+// owner given through AddOwner leaves neither itself nor its owner dot.
+// False when the template cannot be expanded.
+bool ExpandFlat(CLCJdbcSyntax* syntax, const char* key, ParameterSet& parameters,
+                std::string& text);
 
 // Expands `key` flat with `parameters` into a 512-byte work buffer and hands
 // the text over as one statement of a buffer of `segments` segments opened

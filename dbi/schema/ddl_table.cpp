@@ -48,7 +48,7 @@ void CLCJdbcDdl::DropTable(TableEntry* table) {
     const char* key = isView == 1 ? "DropView" : "DropTable";
     const bool upper = services_->UpperCaseIdentifiers();
     ddl::ParameterSet parameters;
-    parameters.Add("&TableOwner", ddl::Quoted(block_, ddl::PointerText(table->Owner), upper));
+    parameters.AddOwner("&TableOwner", block_, ddl::PointerText(table->Owner), upper);
     parameters.Add("&TableName",
                    ddl::Quoted(block_, ddl::FieldText(table->Name, sizeof table->Name), upper));
     ddl::FlatStatement(syntax_, block_, key, parameters, std::string("Bad Syntax for ") + key, 2);
@@ -59,7 +59,7 @@ void CLCJdbcDdl::RenameTable(TableEntry* table) {
     if (table == nullptr) return;
     const bool upper = services_->UpperCaseIdentifiers();
     ddl::ParameterSet parameters;
-    parameters.Add("&TableOwner", ddl::Quoted(block_, ddl::PointerText(table->Owner), upper));
+    parameters.AddOwner("&TableOwner", block_, ddl::PointerText(table->Owner), upper);
     parameters.Add("&NewTableName",
                    ddl::Quoted(block_, ddl::FieldText(table->Name, sizeof table->Name), upper));
     parameters.Add("&OldTableName", ddl::Quoted(block_, ddl::PointerText(table->OldName), upper));

@@ -199,7 +199,10 @@ TEST_P(DdlOnDrivers, CreateIndexAndDropRunOnTheConnection) {
         EXPECT_EQ(lcstg_list_count(b.tb->StatementList), 0u);
     }
 
+    // Dropped by its name alone, as a table listed without owner is: the
+    // statement names no empty owner.
     table.Columns = allColumns;
+    table.Owner = nullptr;
     b.Run(148);
     ASSERT_EQ(Read(b.tb->ReturnCode), 0) << b.tb->ErrorText;
     EXPECT_EQ(b.RunStatements(), "");

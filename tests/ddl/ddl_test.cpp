@@ -472,3 +472,39 @@ TEST(Requests, UnconnectedBlockFailsWithoutStatements) {
 }
 
 }  // namespace
+
+namespace {
+
+// A table or referenced table without owner is named alone: the owner dot
+// goes with the empty owner.
+TEST(FlatStatements, EmptyOwnerLeavesNoDot) {
+    for (char quote : {'"', '\0'}) {
+        DdlScene s(kVelmor);
+        s.block->QuoteChar = quote;
+        s.SetTable("orders", nullptr);
+        s.AddColumn("id", kInteger, 10, 21);
+        s.Ddl().DropTable(s.table);
+        KeyEntry key{};
+        std::strcpy(key.Name, "pk");
+        key.ColumnCount = 1;
+        key.ColumnNumbers[0] = 1;
+        key.Table = s.table;
+        s.Ddl().AlterPrimaryKey("AlterPrimaryKey", &key);
+        ForeignKeyEntry fk{};
+        std::strcpy(fk.Name, "fk");
+        std::strcpy(fk.ReferencedTable, "custs");
+        fk.ColumnCount = 1;
+        fk.ColumnNumbers[0] = 1;
+        fk.Table = s.table;
+        s.Ddl().AlterForeignKey("AlterForeignKey", &fk);
+        const std::string q(quote == 0 ? "" : "\"");
+        EXPECT_EQ(s.Statements(),
+                  (std::vector<std::string>{
+                      "DROP TABLE " + q + "orders" + q,
+                      "ALTER TABLE " + q + "orders" + q + " ADD PRIMARY KEY (" + q + "id" + q + ")",
+                      "ALTER TABLE " + q + "orders" + q + " ADD CONSTRAINT " + q + "fk" + q +
+                          " FOREIGN KEY (" + q + "id" + q + ") REFERENCES " + q + "custs" + q}));
+    }
+}
+
+}  // namespace
