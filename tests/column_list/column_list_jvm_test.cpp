@@ -325,6 +325,32 @@ TEST_P(ColumnLists, ColumnsOfTheNamedTableOnly) {
     EXPECT_STREQ(t.Column(0)->Name, Cased("a").c_str());
 }
 
+// Of a catalog table only its catalog columns are marked; of another
+// system table every column. Upper-case drivers are left out: the run-time's
+// lower-case catalog names are sent upper-cased to them.
+TEST_P(ColumnLists, CatalogColumnsOfSystemTablesAreMarked) {
+    if (d.upper) GTEST_SKIP() << d.name << " stores upper case";
+    ASSERT_EQ(b.Exec("create table " + Q() + "lccatcol (lcc_tnam varchar(10), lcc_cnam varchar(10), other int)"), "");
+    {
+        Table catalog(b, "lccatcol", Owner());
+        ASSERT_NE(catalog.entry, nullptr) << b.tb->ErrorText;
+        EXPECT_EQ(Read(catalog.entry->IsSystem), 1u);
+        ASSERT_NE(catalog.columns, nullptr) << b.tb->ErrorText;
+        ASSERT_EQ(lcstg_list_count(catalog.columns), 3u);
+        EXPECT_EQ(Read(catalog.Column(0)->CatalogColumn), 1);
+        EXPECT_EQ(Read(catalog.Column(1)->CatalogColumn), 1);
+        EXPECT_EQ(Read(catalog.Column(2)->CatalogColumn), 0);
+    }
+    if (d.name != "PostgreSQL") return;
+    Table system(b, "pg_class", "pg_catalog");
+    ASSERT_NE(system.entry, nullptr) << b.tb->ErrorText;
+    ASSERT_EQ(Read(system.entry->IsSystem), 1u);
+    ASSERT_NE(system.columns, nullptr) << b.tb->ErrorText;
+    for (size_t i = 0; i < lcstg_list_count(system.columns); ++i) {
+        EXPECT_EQ(Read(system.Column(i)->CatalogColumn), 1) << system.Column(i)->Name;
+    }
+}
+
 TEST_P(ColumnLists, IndexesWithTheirColumns) {
     Table emp(b, Cased("emp"), Owner());
     ASSERT_NE(emp.columns, nullptr) << b.tb->ErrorText;
