@@ -508,3 +508,99 @@ TEST(FlatStatements, EmptyOwnerLeavesNoDot) {
 }
 
 }  // namespace
+
+#include "dbi/core/extension_block.h"
+
+namespace {
+
+// A block connected without a database: an ExtensionBlock over a VM-less
+// metadata wrapper of `product`, its syntax object and no types.
+class UnboundConnection {
+public:
+    explicit UnboundConnection(const char* product) : meta_(product, {}) {
+        block = lchost_block_create(nullptr);
+        block->QuoteChar = '"';
+        extension = new ExtensionBlock(block);
+        extension->MetaData = meta_.get()->AddRef();
+        extension->Syntax = new CLCJdbcSyntax(extension, extension->MetaData);
+        block->Extension = extension;
+    }
+    ~UnboundConnection() {
+        block->Extension = nullptr;
+        delete extension;
+        lchost_statement_list_free(block);
+        lchost_block_free(block);
+    }
+    UnboundConnection(const UnboundConnection&) = delete;
+    UnboundConnection& operator=(const UnboundConnection&) = delete;
+
+    TransactionBlock* block;
+    ExtensionBlock* extension;
+
+private:
+    ProfiledMetaData meta_;
+};
+
+TEST(Requests, AlterPrimaryKeyDropsFirstAndStopsWhenTheDropFails) {
+    struct Case {
+        const char* product;
+        bool oldKey;
+        int32_t newColumns;
+        int returnCode;
+        size_t statements;
+    } cases[] = {
+        {kVelmor, true, 1, 0, 2},   // drop, then add
+        {kVelmor, true, 0, 0, 1},   // a new key without columns: the drop alone
+        {kVelmor, false, 1, 0, 1},  // no old key: the add alone
+        {kPlain, true, 1, 999, 0},  // the drop cannot be made: no add, the failure stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.product) + " " + std::to_string(c.statements));
+        UnboundConnection u(c.product);
+        TableEntry table{};
+        std::strcpy(table.Name, "orders");
+        std::string name = "id";
+        ColumnDescriptor id{};
+        id.Name = &name[0];
+        RuntimeList* columns = lcstg_list_create(u.block->HeapHandle, 0);
+        lcstg_list_append(columns, &id);
+        table.Columns = columns;
+        KeyEntry oldKey{}, newKey{};
+        std::strcpy(oldKey.Name, "pk_old");
+        oldKey.Table = &table;
+        newKey.Table = &table;
+        newKey.ColumnCount = c.newColumns;
+        newKey.ColumnNumbers[0] = 1;
+        u.block->RequestCode = 206;
+        u.block->Argument1 = reinterpret_cast<uintptr_t>(&newKey);
+        u.block->Argument4 = c.oldKey ? reinterpret_cast<uintptr_t>(&oldKey) : 0;
+        dbi::RequestKeyDdl(u.block);
+        EXPECT_EQ(V(u.block->ReturnCode), c.returnCode) << u.block->ErrorText;
+        EXPECT_EQ(lcstg_list_count(u.block->StatementList), c.statements);
+        if (c.returnCode != 0) {
+            EXPECT_STREQ(u.block->ErrorText, "Bad Syntax for DropPrimaryKey");
+        }
+        lcstg_list_free(columns);
+    }
+}
+
+TEST(Requests, TableRequestsTakeTheFirstRecordOfArgument1) {
+    UnboundConnection u(kMorvek);
+    TableEntry table{};
+    std::strcpy(table.Name, "orders");
+    std::string old = "old";
+    table.OldName = &old[0];
+    RuntimeList* tables = lcstg_list_create(u.block->HeapHandle, 0);
+    lcstg_list_append(tables, &table);
+    u.block->RequestCode = 141;
+    u.block->Argument1 = reinterpret_cast<uintptr_t>(tables);
+    dbi::RequestTableDdl(u.block);
+    EXPECT_EQ(V(u.block->ReturnCode), 0) << u.block->ErrorText;
+    EXPECT_EQ(V(u.block->ResultValue), 1u);
+    ASSERT_EQ(lcstg_list_count(u.block->StatementList), 1u);
+    EXPECT_STREQ(static_cast<SqlStatementRecord*>(lcstg_list_at(u.block->StatementList, 0))->Text,
+                 "ALTER TABLE \"old\" RENAME \"orders\"");
+    lcstg_list_free(tables);
+}
+
+}  // namespace
