@@ -65,6 +65,13 @@ bool QuoteIdentifierText(char quoteChar, const char* text, std::string& out) {
     return true;
 }
 
+std::string QuoteName(char quoteChar, const std::string& name) {
+    if (quoteChar == 0) return name;
+    std::string out;
+    AppendQuotedPart(quoteChar, name.data(), name.size(), out);
+    return out;
+}
+
 int32_t QuoteIdentifier(char quoteChar, const char* text, char* buffer, int32_t size) {
     if (buffer == nullptr || size <= 0) return kDbiFail;
     std::string quoted;

@@ -23,6 +23,10 @@ constexpr int32_t kQuoteBufferSize = 512;
 // `quoteChar` 0 the text unchanged. False (out empty) only for a null text.
 bool QuoteIdentifierText(char quoteChar, const char* text, std::string& out);
 
+// One name (no owner part: a '.' stays inside) quoted with `quoteChar` in
+// the same way; with `quoteChar` 0 the name unchanged.
+std::string QuoteName(char quoteChar, const std::string& name);
+
 // `text` quoted with `quoteChar` into `buffer` of `size` bytes: S_OK with the
 // terminated result, or E_FAIL when the result and its terminator do not fit
 // (or the text or buffer is null); the buffer is then not written.
