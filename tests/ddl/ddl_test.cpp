@@ -76,6 +76,17 @@ TEST(CreateTable, EmptyColumnsScaleAndDefault) {
               std::vector<std::string>{"CREATE TABLE t (price DECIMAL(12,2) NULL  DEFAULT 0.0)"});
 }
 
+TEST(CreateTable, LongDefaultStaysWhole) {
+    DdlScene s(kMorvek);
+    s.SetTable("t", nullptr);
+    const std::string text = "'" + std::string(40, 'd') + "'";
+    s.AddColumn("c", kVarchar, 50, 20, nullptr, text.c_str());
+    s.Ddl().CreateTable(s.table);
+    ASSERT_EQ(V(s.block->ReturnCode), 0) << s.Error();
+    EXPECT_EQ(s.Statements(),
+              std::vector<std::string>{"CREATE TABLE \"t\" (\"c\" VARCHAR(50) NULL  DEFAULT " + text + ")"});
+}
+
 TEST(CreateTable, FailuresHandNothingOver) {
     struct Case {
         const char* name;
