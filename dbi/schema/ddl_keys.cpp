@@ -290,6 +290,9 @@ int32_t CLCJdbcDdl::AlterForeignKey(const char* templateKey, ForeignKeyEntry* ke
 
 void CLCJdbcDdl::SyncForeignKeys(RuntimeList* newKeys, RuntimeList* oldKeys) {
     ddl::Begin(block_);
+    // Without a new list there is nothing to compare with: no key is dropped.
+    // (An empty new list drops every old key.)
+    if (newKeys == nullptr) return;
     const size_t oldCount = lcstg_list_count(oldKeys);
     const size_t newCount = lcstg_list_count(newKeys);
     auto oldAt = [&](size_t i) { return static_cast<ForeignKeyEntry*>(lcstg_list_at(oldKeys, i)); };

@@ -444,6 +444,8 @@ TEST(ForeignKeys, SyncDropsAndAddsWhatChanged) {
     RuntimeList* news = lcstg_list_create(s.block->HeapHandle, 0);
     for (ForeignKeyEntry* k : {&oldA, &oldB, &oldD, &oldE}) lcstg_list_append(olds, k);
     for (ForeignKeyEntry* k : {&newA, &newC, &newD, &newE}) lcstg_list_append(news, k);
+    s.Ddl().SyncForeignKeys(nullptr, olds);  // no new list: nothing dropped
+    EXPECT_TRUE(s.Statements().empty());
     s.Ddl().SyncForeignKeys(news, olds);
     ASSERT_EQ(V(s.block->ReturnCode), 0) << s.Error();
     const std::string drop = "ALTER TABLE \"sales\".\"orders\" DROP CONSTRAINT ";
