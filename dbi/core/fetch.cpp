@@ -134,10 +134,18 @@ bool FetchColumn(CLCJdbcRowSet* rowSet, int column, const FetchTarget& target, c
             Store(target, value);
             break;
         }
-        default:
+        default: {
             // Not read: long text and binary (read by the long-column
-            // request), bit, money, and any other type.
-            break;
+            // request), bit, money, and any other type. The indicator still
+            // reports this column, not the value read before it.
+            uint32_t isNull = 0;
+            if (rowSet->IsColumnNull(column, &isNull) != kDbiOk) return false;
+            if (target.indicator) {
+                int32_t indicator = isNull ? -1 : 0;
+                std::memcpy(target.indicator, &indicator, sizeof indicator);
+            }
+            return true;
+        }
     }
     uint32_t isNull = 0;
     if (rowSet->WasNull(&isNull) != kDbiOk) return false;

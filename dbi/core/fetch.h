@@ -38,7 +38,8 @@ FetchRules ConnectionFetchRules(ExtensionBlock* extension);
 // than the variable's length; a value that does not fit fails. A decimal
 // that the run-time cannot hold leaves `*decimalFailed` true. Types that
 // are not read (long text, binary, bit, money and any other) leave the
-// variable untouched. Then the indicator: -1 for SQL NULL, else 0. False
+// variable untouched, their indicator asked of the column itself. Then the
+// indicator: -1 for SQL NULL, else 0. False
 // on a failure of the row set. `buffer` is the caller's scratch room for
 // character values.
 bool FetchColumn(CLCJdbcRowSet* rowSet, int column, const FetchTarget& target, const FetchRules& rules,

@@ -288,6 +288,15 @@ int32_t CLCJdbcRowSet::WasNull(uint32_t* flag) {
     return kDbiOk;
 }
 
+int32_t CLCJdbcRowSet::IsColumnNull(int column, uint32_t* flag) {
+    if (!flag) return kDbiFail;
+    ResetText(LastExceptionText);
+    unsigned char v = JavaCallBooleanMethod(&LastExceptionText, Class, Object, "IsColumnNull", "(I)Z", column);
+    if (LastExceptionText) return kDbiFail;
+    *flag = v ? 1u : 0u;
+    return kDbiOk;
+}
+
 // ---- streams ---------------------------------------------------------------------------
 
 int32_t CLCJdbcRowSet::ReadStreamColumn(int column, int type_row, uint32_t* total, PtrList** chunks) {

@@ -68,6 +68,9 @@ public:
     int32_t GetTime(int column, uint8_t* hour, uint8_t* minute, uint8_t* second);
     // 1 when the last value read was SQL NULL.
     int32_t WasNull(uint32_t* flag);
+    // 1 when column i of the current row is SQL NULL; reads the column itself,
+    // for the columns whose value the fetch does not read.
+    int32_t IsColumnNull(int column, uint32_t* flag);
 
     // Reads column i as a stream (text for type row 12, else binary) into a
     // list of JavaByteArray chunks in stream order; total is the sum of their

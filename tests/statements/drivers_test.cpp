@@ -174,6 +174,38 @@ TEST_P(Drivers, EveryKindOfColumnIsDescribedAndFetched) {
     EXPECT_EQ(Read(c.block()->SqlCode), 100);
 }
 
+TEST_P(Drivers, IndicatorOfAnUnreadColumnReportsThatColumn) {
+    if (!stmttest::Available(*db())) GTEST_SKIP() << "no PostgreSQL server (LC_PG_URL unset)";
+    Connection c(*db(), "unread");
+    ASSERT_TRUE(c.connected()) << c.Error();
+    const Dialect& d = GetParam();
+    if (is("PostgreSQL")) c.Request(88, "drop table if exists lc_unread");
+    c.Exec(std::string("create table lc_unread (k integer, i integer, bin ") + d.binaryType + ", j integer)");
+    const char* bytes = is("PostgreSQL") ? "'\\x0102'::bytea" : "x'0102'";
+    // A NULL integer before a binary value, a value before a NULL binary,
+    // and a NULL binary between two values.
+    c.Exec(std::string("insert into lc_unread values (1, null, ") + bytes + ", 5)");
+    c.Exec("insert into lc_unread values (2, 7, null, null)");
+    c.Exec("insert into lc_unread values (3, 8, null, 9)");
+
+    std::vector<Bound> v;
+    ASSERT_EQ(c.Describe("select k, i, bin, j from lc_unread order by k", &v), 0) << c.Error();
+    auto ds = c.Descriptors();
+    ASSERT_EQ(ds.size(), 4u);
+    // SQLite's BLOB is read as text; the others' binary column is not read.
+    EXPECT_EQ(Read(ds[2]->DbiType), is("SQLite") ? 1 : 15);
+    const int32_t expected[3][3] = {{-1, 0, 0}, {0, -1, -1}, {0, -1, 0}};
+    for (int row = 0; row < 3; ++row) {
+        ASSERT_EQ(c.Request(23), 0) << c.Error();
+        for (int col = 0; col < 3; ++col)
+            EXPECT_EQ(v[col + 1].indicator, expected[row][col]) << "row " << row + 1 << " column " << col + 2;
+        if (!is("SQLite")) {
+            EXPECT_EQ(v[2].data, std::vector<unsigned char>(v[2].data.size(), 0xAB));  // never written
+        }
+    }
+    EXPECT_EQ(c.Request(23), 1);
+}
+
 TEST_P(Drivers, ColumnRecordsAreCountedDescribedAndFetched) {
     if (!stmttest::Available(*db())) GTEST_SKIP() << "no PostgreSQL server (LC_PG_URL unset)";
     Connection c(*db(), "records");

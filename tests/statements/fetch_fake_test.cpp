@@ -58,6 +58,10 @@ protected:
         Define("GetMinute", "(I)B", byteField(5));
         Define("GetSecond", "(I)B", byteField(9));
         Define("WasNull", "()Z", [this](FakeRef*, const std::vector<jvalue>&) { return fakejni::Bool(last_null); });
+        Define("IsColumnNull", "(I)Z", [this](FakeRef*, const std::vector<jvalue>& a) {
+            ++null_asks[a[0].i];
+            return fakejni::Bool(null_columns.count(a[0].i) != 0);
+        });
         rs = new CLCJdbcRowSet(reinterpret_cast<JavaRef>(fake.NewObject(LC_JAVA_CLASS_ROWSET)));
     }
     void TearDown() override {
@@ -83,6 +87,8 @@ protected:
     CLCJdbcRowSet* rs = nullptr;
     std::map<int, std::string> text_of;   // column -> its text; missing: SQL NULL
     std::map<std::string, int> calls;     // members called
+    std::map<int, int> null_columns;      // columns IsColumnNull reports as NULL
+    std::map<int, int> null_asks;         // IsColumnNull calls per column
     int int_value = 0;
     bool int_null = false;
     bool last_null = false;
@@ -125,6 +131,35 @@ TEST_F(FakeFetch, TypesThatAreNotReadLeaveTheVariableAsItIs) {
         EXPECT_EQ(variable, std::vector<unsigned char>(16, 0xAB)) << dbiType;
         EXPECT_EQ(calls.size(), 0u) << dbiType;  // no value was asked for
     }
+}
+
+TEST_F(FakeFetch, IndicatorOfAnUnreadColumnReportsThatColumn) {
+    // A NULL integer read before a non-NULL binary column, and the reverse:
+    // the unread column's indicator is its own, not the integer's.
+    std::vector<unsigned char> number(4), binary(16, 0xAB);
+    int_null = true;
+    ASSERT_TRUE(Fetch(1, 5, number));
+    EXPECT_EQ(indicator, -1);
+    ASSERT_TRUE(Fetch(2, 15, binary));
+    EXPECT_EQ(indicator, 0);
+    EXPECT_EQ(null_asks[2], 1);
+
+    int_null = false;
+    null_columns[2] = 1;
+    ASSERT_TRUE(Fetch(1, 5, number));
+    EXPECT_EQ(indicator, 0);
+    ASSERT_TRUE(Fetch(2, 14, binary));
+    EXPECT_EQ(indicator, -1);
+    EXPECT_EQ(binary, std::vector<unsigned char>(16, 0xAB));
+}
+
+TEST_F(FakeFetch, FailureOfTheNullQuestionFailsTheColumn) {
+    fake.methods.erase(std::string(LC_JAVA_CLASS_ROWSET) + ".IsColumnNull (I)Z");
+    std::vector<unsigned char> binary(16, 0xAB);
+    EXPECT_FALSE(Fetch(2, 15, binary));
+    EXPECT_EQ(indicator, 12345);
+    ASSERT_NE(rs->LastExceptionText, nullptr);
+    EXPECT_NE(std::string(rs->LastExceptionText).find("NoSuchMethodError"), std::string::npos);
 }
 
 TEST_F(FakeFetch, DecimalsConvertOrFailWithTheOverflowMark) {

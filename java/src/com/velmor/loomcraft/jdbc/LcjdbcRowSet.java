@@ -234,6 +234,16 @@ public class LcjdbcRowSet {
         return v == null ? 0 : (byte) v.getSecond();
     }
 
+    /**
+     * True when column i of the current row is SQL NULL. Answers for the column itself, so the
+     * interface can report the null indicator of a column whose value it does not read.
+     */
+    public boolean IsColumnNull(int i) throws SQLException {
+        row().getObject(i);
+        wasNull = rs.wasNull();
+        return wasNull;
+    }
+
     /** True when the value read last was SQL NULL. */
     public boolean WasNull() {
         lastError = null;
