@@ -4,8 +4,9 @@
 // runs Emit once and deletes it. Enumeration, variable and script emitters
 // hold their definitions with one reference each; class emitters hold the
 // class definition the same way and borrow the class node's three member
-// lists (the node outlives the emitter). Until the generated text is
-// written, Emit is the framework's and answers 0x80043C00.
+// lists (the node outlives the emitter). Emit writes the emitter's C++
+// text to the stream and answers 0 or the first failing result: a run-time
+// call's failure, 0x80043C00 for a missing definition or a failed write.
 //
 // Each emitter class keeps its own class name as a run-time string, made on
 // first use and kept until the module unloads; GetEmitterClassName hands
@@ -27,6 +28,7 @@ public:
     explicit LCCPPEnumerationHeaderEmitter(LCIEnumerationDef* definition);
     ~LCCPPEnumerationHeaderEmitter() override;
     static int32_t GetEmitterClassName(LCIString** name);
+    int32_t Emit(std::ostream& stream, LCGNameValueList& options) override;
 
 protected:
     LCIEnumerationDef* definition_;  // the enumeration, one reference
@@ -52,6 +54,7 @@ public:
     using LCCPPClassEmitter::LCCPPClassEmitter;
     ~LCCPPClassHeaderEmitter() override;
     static int32_t GetEmitterClassName(LCIString** name);
+    int32_t Emit(std::ostream& stream, LCGNameValueList& options) override;
 };
 
 // Source text (class implementation) of one class.
@@ -60,6 +63,7 @@ public:
     using LCCPPClassEmitter::LCCPPClassEmitter;
     ~LCCPPClassSourceEmitter() override;
     static int32_t GetEmitterClassName(LCIString** name);
+    int32_t Emit(std::ostream& stream, LCGNameValueList& options) override;
 };
 
 // Common fields of the variable emitters.
@@ -79,6 +83,7 @@ public:
     using LCCPPVariableEmitter::LCCPPVariableEmitter;
     ~LCCPPVariableHeaderEmitter() override;
     static int32_t GetEmitterClassName(LCIString** name);
+    int32_t Emit(std::ostream& stream, LCGNameValueList& options) override;
 };
 
 // Accessor bodies of one variable.
@@ -87,6 +92,7 @@ public:
     using LCCPPVariableEmitter::LCCPPVariableEmitter;
     ~LCCPPVariableSourceEmitter() override;
     static int32_t GetEmitterClassName(LCIString** name);
+    int32_t Emit(std::ostream& stream, LCGNameValueList& options) override;
 };
 
 // Common fields of the script emitters.
@@ -106,6 +112,7 @@ public:
     using LCCPPScriptEmitter::LCCPPScriptEmitter;
     ~LCCPPScriptHeaderEmitter() override;
     static int32_t GetEmitterClassName(LCIString** name);
+    int32_t Emit(std::ostream& stream, LCGNameValueList& options) override;
 };
 
 // Method body of one script.
@@ -114,6 +121,7 @@ public:
     using LCCPPScriptEmitter::LCCPPScriptEmitter;
     ~LCCPPScriptSourceEmitter() override;
     static int32_t GetEmitterClassName(LCIString** name);
+    int32_t Emit(std::ostream& stream, LCGNameValueList& options) override;
 };
 
 #endif

@@ -1,0 +1,2 @@
+// Generated code compiled against the stand-in interfaces.
+#include <gtest/gtest.h>

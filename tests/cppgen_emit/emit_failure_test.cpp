@@ -1,0 +1,2 @@
+// Failure paths of the emitters.
+#include <gtest/gtest.h>
