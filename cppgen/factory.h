@@ -1,0 +1,25 @@
+// LCCPPGeneratorFactory: the factory the development environment receives
+// from CreateLCIGeneratorFactory; it makes generator objects.
+#ifndef LC_CPPGEN_FACTORY_H
+#define LC_CPPGEN_FACTORY_H
+
+#include <cstdint>
+
+#include "cppgen/generator_interfaces.h"
+
+class LCCPPGeneratorFactory final : public LCIGeneratorFactory {
+public:
+    LCCPPGeneratorFactory() = default;
+
+    int32_t LC_CALL QueryInterface(const LCIID& iid, void** out) override;
+    uint32_t LC_CALL AddRef() override;
+    uint32_t LC_CALL Release() override;
+    int32_t LC_CALL CreateGenerator(LCIGenerator** out) override;
+    int32_t LockServer(int32_t lock) override;
+    ~LCCPPGeneratorFactory() override;
+
+private:
+    uint16_t refs_ = 0;  // references held; 0 after construction
+};
+
+#endif

@@ -1,0 +1,133 @@
+// The generation driver: checks, steps, cancelling, status and the emitter
+// passes over the parsed classes.
+#include <vector>
+
+#include "cppgen/generator.h"
+#include "cppgen/iterators.h"
+#include "cppgen/module.h"
+#include "cppgen/results.h"
+#include "runcore/lcivalue.h"
+
+namespace {
+
+// True when the site asks to stop (its answer is not checked).
+bool StopRequested(LCIGeneratorSite* site) {
+    int32_t stop = 0;
+    site->QueryCancel(&stop);
+    return stop != 0;
+}
+
+// True when the parser's definition list holds a class node.
+bool HasClassNode(LCGLinkedList& definitions) {
+    LCGClassIterator classes(definitions);
+    return classes.First() != nullptr;
+}
+
+}  // namespace
+
+int32_t LCCPPGenerator::CreateDynamicLibraries() { return lcg::kOk; }
+
+int32_t LCCPPGenerator::BuildOptions(LCGNameValueList& options) {
+    lcg::Ref<LCIGeneratorSession> session;
+    int32_t r = site_->GetSession(session.out());
+    if (r < 0) return r;
+    lcg::Ref<LCIString> name;
+    r = CreateLCIString("UserObjectPrefix", name.out());
+    if (r < 0) return r;
+    lcg::Ref<LCIValue> value;
+    r = CreateLCIValue(kLcValueString, session.get(), value.out());
+    if (r < 0) return r;
+    lcg::Ref<LCIString> prefix;
+    if (prefix_) {
+        prefix_->AddRef();
+        prefix.Attach(prefix_);
+    } else {
+        r = CreateLCIString("", prefix.out());
+        if (r < 0) return r;
+    }
+    r = value->SetValueFromString(prefix.get());
+    if (r < 0) return r;
+    return options.Add(name.get(), value.get());
+}
+
+void LCCPPGenerator::EmitPass(std::ostream& out, LCGNameValueList& options, const char* emitterName,
+                              int32_t kind, bool byLevel) {
+    lcg::Ref<LCIString> name;
+    if (CreateLCIString(emitterName, name.out()) < 0) return;
+    // The nodes are gathered first: the iterators move the list's one
+    // cursor, which an emitter must be free to use.
+    std::vector<LCGTypeDef*> nodes;
+    LCGLinkedList& definitions = parser_.GetDefinitions();
+    if (!byLevel) {
+        LCGEnumerationIterator it(definitions);
+        for (LCGTypeDef* node = it.First(); node; node = it.Next())
+            if (node->GetKind() == kind) nodes.push_back(node);
+    } else {
+        for (int32_t level = parser_.GetMaxLevel(); level >= 0; --level) {
+            LCGClassLevelIterator it(definitions, level);
+            for (LCGTypeDef* node = it.First(); node; node = it.Next()) nodes.push_back(node);
+        }
+    }
+    for (LCGTypeDef* node : nodes) {
+        LCGEmitter* emitter = nullptr;
+        node->GetEmitter(name.get(), &emitter);
+        if (!emitter) continue;
+        emitter->Emit(out, options);
+        delete emitter;
+    }
+}
+
+int32_t LCCPPGenerator::Generate() {
+    if (!site_) return lcg::kFail;
+
+    // Checks: a later failing check of the session or the selection
+    // replaces the message; the paths are checked only when both passed.
+    std::string message;
+    bool sessionOk = false;
+    {
+        lcg::Ref<LCIGeneratorSession> session;
+        sessionOk = site_->GetSession(session.out()) >= 0;
+    }
+    if (!sessionOk) message = lcg::LoadText(lcg::kStrNoSession);
+    bool selected = HasClassNode(parser_.GetDefinitions());
+    if (!selected) message = lcg::LoadText(lcg::kStrNoObjects);
+    if (sessionOk && selected) {
+        if (lcg::TextOf(headerPath_).empty()) {
+            message = lcg::LoadText(lcg::kStrNoHeaderPath);
+        } else if (buildBinary_ ? lcg::TextOf(binaryPath_).empty() : lcg::TextOf(sourcePath_).empty()) {
+            message = lcg::LoadText(buildBinary_ ? lcg::kStrNoBinaryPath : lcg::kStrNoSourcePath);
+        }
+    }
+    if (!message.empty()) {
+        lcg::ShowError(message);
+        return lcg::kFail;
+    }
+
+    site_->BeginGeneration(this);
+    if (StopRequested(site_)) return lcg::kOk;
+    SetStatus(lcg::LoadText(lcg::kStrCreatingLibraries).c_str());
+    CreateDynamicLibraries();
+    SetStatus(lcg::LoadText(lcg::kStrBeginning).c_str());
+
+    int32_t r;
+    {
+        LCGNameValueList options;
+        r = BuildOptions(options);
+        if (r >= 0) {
+            bool stopped = StopRequested(site_);
+            if (!stopped) r = WriteHeaderFile(options);
+            if (!stopped && r >= 0) {
+                stopped = StopRequested(site_);
+                if (!stopped) r = WriteSourceFile(options);
+            }
+            if (!stopped && r >= 0 && buildBinary_) {
+                stopped = StopRequested(site_);
+                if (!stopped) r = BuildBinaryTarget();
+            }
+        }
+    }
+    if (r >= 0) SetStatus(lcg::LoadText(lcg::kStrComplete).c_str());
+    site_->EndGeneration(this);
+    if (r >= 0) SetStatus(lcg::LoadText(lcg::kStrReady).c_str());
+    return r;
+}

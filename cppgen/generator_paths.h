@@ -1,0 +1,28 @@
+// Path operations of the generator. A path's parts are separated by a
+// backslash or, on this platform, a slash: the last of either ends the
+// directory part.
+#ifndef LC_CPPGEN_GENERATOR_PATHS_H
+#define LC_CPPGEN_GENERATOR_PATHS_H
+
+#include <string>
+
+namespace lcg {
+
+// The separator the generator puts between a directory and a name.
+constexpr char kPathSeparator = '/';
+
+// The part after the last separator (the whole text when there is none).
+std::string FileNameOf(const std::string& path);
+// FileNameOf, cut at the last '.' of that name (unchanged without one).
+std::string FileBaseName(const std::string& path);
+// The text before the last separator (unchanged when there is none).
+std::string DirectoryOf(const std::string& path);
+// A copy with every backslash written twice.
+std::string DoubleBackslashes(const std::string& text);
+// `path` with everything from the last '.' of its file name replaced by
+// `extension` (which starts with '.'), or with `extension` appended.
+std::string ReplaceExtension(const std::string& path, const std::string& extension);
+
+}  // namespace lcg
+
+#endif
