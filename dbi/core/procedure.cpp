@@ -18,6 +18,7 @@
 #include "dbi/core/rowset.h"
 #include "dbi/core/session.h"
 #include "dbi/core/statement.h"
+#include "dbi/core/statement_async.h"
 #include "dbi/core/type_records.h"
 #include "dbi/core/type_table.h"
 #include "dbi/resources/strings.h"
@@ -363,11 +364,14 @@ void ExecuteProcedureStatement(ExtensionBlock* extension, TransactionBlock* bloc
     if (block->ReturnCode != 0 || !extension->Command) return;
     CLCJdbcCommand* command = extension->Command;
     extension->AffectedRows = 0;
-    // The asynchronous wait is not offered: a command made for it runs
-    // synchronously as well.
-    if (command->Execute() != kDbiOk) {
-        SetErrorFromCommand(extension, command, nullptr);
-        return;
+    if (command->IsAsync() == 0) {
+        if (command->Execute() != kDbiOk) {
+            SetErrorFromCommand(extension, command, nullptr);
+            return;
+        }
+    } else {
+        WaitForAsyncExecute(extension, block);
+        if (block->ReturnCode != 0) return;
     }
     int32_t count = 0;
     if (command->GetAffectedRows(&count) == kDbiOk) extension->AffectedRows = count;

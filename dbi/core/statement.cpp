@@ -15,6 +15,7 @@
 #include "dbi/core/ptrlist.h"
 #include "dbi/core/rowset.h"
 #include "dbi/core/session.h"
+#include "dbi/core/statement_async.h"
 #include "dbi/core/type_table.h"
 #include "dbi/resources/strings.h"
 #include "platform/resources.h"
@@ -26,6 +27,9 @@ namespace dbi {
 const char kEmptyCommandText[] = "JDBC:Cannot Execute an empty Command";
 
 namespace {
+
+// The execute request that may run asynchronously.
+constexpr uint32_t kRequestExecuteAsync = 102;
 
 // The interface's own failure texts of the long-column requests.
 const char kLongColumnTextTooLong[] =
@@ -112,9 +116,11 @@ void ExecutePrepared(ExtensionBlock* extension, TransactionBlock* block) {
     }
     if (command->IsExecuted() == 0) {
         DeleteRowSet(extension);
-        // The asynchronous wait is not offered: a command made for it runs
-        // synchronously as well.
-        if (command->Execute() != kDbiOk) {
+        if (block->RequestCode == kRequestExecuteAsync && command->IsAsync() == 1) {
+            // Whatever the wait's outcome, the affected rows are asked and
+            // the bind objects given back.
+            WaitForAsyncExecute(extension, block);
+        } else if (command->Execute() != kDbiOk) {
             SetErrorFromCommand(extension, command, nullptr);
             return;
         }

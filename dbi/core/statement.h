@@ -30,7 +30,9 @@ void PrepareCommand(ExtensionBlock* extension, TransactionBlock* block, const ch
 // Requests 5, 26, 102 and 245: runs the prepared command unless it already
 // ran (a statement executed by the describe request is not run again),
 // keeps its affected rows and gives the bind objects of the last binding
-// request back to the run-time. Every request runs synchronously.
+// request back to the run-time. Request 102 on a command made for
+// asynchronous execution waits for it over the message pump (a Ctrl+C
+// cancels it); the others run synchronously.
 void ExecutePrepared(ExtensionBlock* extension, TransactionBlock* block);
 
 // Request 88: runs SqlText at once; a procedure-call text through a command
