@@ -17,6 +17,7 @@
 #include "dbi/core/error_text.h"
 #include "dbi/core/javabridge.h"
 #include "dbi/jni/jni_env.h"
+#include "dbi/jni/method_cache.h"
 #include "dbi/jni/utf.h"
 #include "platform/resources.h"
 
@@ -83,7 +84,7 @@ T CallTyped(char** slot, JavaRef cls, JavaRef object, const char* name, const ch
     if (slot) *slot = nullptr;
     ClearPending(env);
     T result = failure;
-    jmethodID mid = env->GetMethodID(JC(cls), name, descriptor);
+    jmethodID mid = lcjni::CachedMethodID(env, JC(cls), name, descriptor);
     if (mid && !env->ExceptionCheck()) result = invoke(env, J(object), mid);
     if (slot) {
         if (JavaExceptionText(slot, reinterpret_cast<JavaEnv>(env))) result = failure;
@@ -100,13 +101,19 @@ JavaEnv GetThreadJniEnv() { return reinterpret_cast<JavaEnv>(Env()); }
 void JavaReleaseLocal(JavaRef ref) {
     if (!ref) return;
     JNIEnv* env = Env();
-    if (env) env->DeleteLocalRef(J(ref));
+    if (!env) return;
+    lcjni::ForgetLocalClass(J(ref));
+    env->DeleteLocalRef(J(ref));
 }
 
 void JavaFreeHandle(JavaRef held) {
     if (!held) return;
     JNIEnv* env = Env();
-    if (env) env->DeleteGlobalRef(J(held));
+    if (!env) return;
+    // The value may come back as another class's reference: no thread may
+    // keep ids under it.
+    lcjni::ForgetAllClasses();
+    env->DeleteGlobalRef(J(held));
 }
 
 JavaRef JavaFindClass(const char* name) {
@@ -353,7 +360,7 @@ unsigned char JavaCallStaticBooleanMethod(char** slot, JavaRef cls, const char* 
     if (slot) *slot = nullptr;
     ClearPending(env);
     unsigned char result = 0;
-    jmethodID mid = env->GetStaticMethodID(JC(cls), name, descriptor);
+    jmethodID mid = lcjni::CachedStaticMethodID(env, JC(cls), name, descriptor);
     if (mid && !env->ExceptionCheck()) result = env->CallStaticBooleanMethod(JC(cls), mid, static_cast<jint>(argument));
     if (slot) {
         if (JavaExceptionText(slot, reinterpret_cast<JavaEnv>(env))) result = 0;
@@ -380,7 +387,7 @@ T StaticField(char** slot, JavaRef cls, const char* name, const char* sig, T fai
     if (slot) *slot = nullptr;
     ClearPending(env);
     T result = failure;
-    jfieldID fid = env->GetStaticFieldID(JC(cls), name, sig);
+    jfieldID fid = lcjni::CachedStaticFieldID(env, JC(cls), name, sig);
     if (fid && !env->ExceptionCheck()) result = get(env, JC(cls), fid);
     if (slot) {
         if (JavaExceptionText(slot, reinterpret_cast<JavaEnv>(env))) result = failure;

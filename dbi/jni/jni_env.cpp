@@ -1,6 +1,7 @@
 // The JavaEnvRegistry: one JavaThreadEnv per calling thread, the VM join or
 // start, and the thread-end and process-end duties.
 #include "dbi/jni/jni_env.h"
+#include "dbi/jni/method_cache.h"
 
 #include <atomic>
 #include <cstring>
@@ -235,6 +236,7 @@ JNIEnv* CurrentEnv() {
 void DropCurrentThreadEnv() {
     JavaEnvRegistry* r = g_registry;
     t_entry = nullptr;
+    ForgetAllClasses();
     if (!r) return;
     DestroyInOwnThread(r->Remove(plat::CurrentThreadId()));
 }
@@ -264,6 +266,7 @@ const Invocation* SetInvocation(const Invocation* invocation) {
 void SetCurrentThreadEnv(JNIEnv* env) {
     JavaEnvRegistry* r = g_registry;
     t_entry = nullptr;
+    ForgetAllClasses();
     if (!r) return;
     unsigned long tid = plat::CurrentThreadId();
     JavaThreadEnv* entry = nullptr;

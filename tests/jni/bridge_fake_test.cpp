@@ -215,6 +215,90 @@ TEST_F(FakeBridge, ExceptionLeftByAnotherCallIsClearedBeforeTheNextCall) {
 
 // A thread that reaches no VM: the bridge answers its failure values with
 // the no-environment text, and the thread does not try again.
+// Ids are kept per class reference: a member is looked up once, a failed
+// lookup is looked up again (and keeps its text), and a released reference
+// whose value comes back for another class finds nothing of the first.
+class CachedIds : public FakeBridge {
+protected:
+    void SetUp() override {
+        FakeBridge::SetUp();
+        fake.AddClass("demo/Other");
+        fake.Define("demo/Thing", "Run", "(I)I",
+                    [](FakeRef*, const std::vector<jvalue>& a) { return fakejni::Int(a[0].i * 2); });
+    }
+    std::size_t lookups() const { return fake.method_keys.size(); }
+    // Makes the reference value `ref` a class reference of demo/Other, as a
+    // reused reference value would be.
+    void Reuse(JavaRef ref) { FakeJni::Ref(reinterpret_cast<jobject>(ref))->text = "demo/Other"; }
+};
+
+TEST_F(CachedIds, MemberIsLookedUpOnceForRepeatedCalls) {
+    std::size_t before = lookups();
+    for (int i = 1; i <= 3; ++i) {
+        Slot s;
+        EXPECT_EQ(JavaCallIntMethod(&s, cls, obj, "Run", "(I)I", i), 2 * i);
+        EXPECT_EQ(s.text, nullptr);
+    }
+    EXPECT_EQ(lookups(), before + 1);
+    // Another descriptor or name is its own member.
+    fake.Define("demo/Thing", "Run", "(J)I", [](FakeRef*, const std::vector<jvalue>&) { return fakejni::Int(7); });
+    EXPECT_EQ(JavaCallIntMethod(nullptr, cls, obj, "Run", "(J)I", jlong{1}), 7);
+    EXPECT_EQ(lookups(), before + 2);
+}
+
+TEST_F(CachedIds, FailedLookupIsNeverKept) {
+    for (int i = 0; i < 2; ++i) {
+        Slot s;
+        EXPECT_EQ(JavaCallIntMethod(&s, cls, obj, "Late", "()I"), -1001);
+        EXPECT_EQ(s.str(), "java.lang.NoSuchMethodError: Late");
+    }
+    fake.Define("demo/Thing", "Late", "()I", [](FakeRef*, const std::vector<jvalue>&) { return fakejni::Int(5); });
+    Slot s;
+    EXPECT_EQ(JavaCallIntMethod(&s, cls, obj, "Late", "()I"), 5);
+    EXPECT_EQ(s.text, nullptr);
+    Slot f;
+    EXPECT_EQ(JavaGetStaticIntField(&f, cls, "NOPE"), -1001);
+    EXPECT_EQ(f.str(), "java.lang.NoSuchFieldError: NOPE");
+    EXPECT_EQ(JavaGetStaticIntField(&f, cls, "NOPE"), -1001);
+    EXPECT_EQ(f.str(), "java.lang.NoSuchFieldError: NOPE");
+}
+
+TEST_F(CachedIds, ReleasedHeldReferenceKeepsNoIds) {
+    JavaRef held = JavaNewHandle(cls);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(JavaCallIntMethod(nullptr, held, obj, "Run", "(I)I", 4), 8);
+    JavaFreeHandle(held);
+    Reuse(held);
+    Slot s;
+    EXPECT_EQ(JavaCallIntMethod(&s, held, obj, "Run", "(I)I", 4), -1001);
+    EXPECT_EQ(s.str(), "java.lang.NoSuchMethodError: Run");
+}
+
+TEST_F(CachedIds, ReleasedLocalReferenceKeepsNoIds) {
+    EXPECT_EQ(JavaCallIntMethod(nullptr, cls, obj, "Run", "(I)I", 4), 8);
+    JavaReleaseLocal(cls);
+    Reuse(cls);
+    Slot s;
+    EXPECT_EQ(JavaCallIntMethod(&s, cls, obj, "Run", "(I)I", 4), -1001);
+    EXPECT_EQ(s.str(), "java.lang.NoSuchMethodError: Run");
+}
+
+TEST(CachedIdsAcrossFakes, NewEnvironmentLooksMembersUpAgain) {
+    // Two fakes one after the other may hand out the same reference values;
+    // the ids of the first are gone with its environment.
+    for (int round = 0; round < 2; ++round) {
+        FakeJni fake;
+        JavaRef cls = R(fake.AddClass("demo/Thing"));
+        JavaRef obj = R(fake.NewObject("demo/Thing"));
+        fake.Define("demo/Thing", "Run", "()I", [round](FakeRef*, const std::vector<jvalue>&) {
+            return fakejni::Int(round + 10);
+        });
+        std::size_t before = fake.method_keys.size();
+        EXPECT_EQ(JavaCallIntMethod(nullptr, cls, obj, "Run", "()I"), round + 10);
+        EXPECT_EQ(fake.method_keys.size(), before + 1);
+    }
+}
+
 TEST(FakeBridgeNoVm, ThreadWithoutEnvironmentGetsTheNoEnvironmentText) {
     static int creates = 0;
     static const lcjni::Invocation kNone = {
