@@ -22,4 +22,16 @@ private:
     uint16_t refs_ = 0;  // references held; 0 after construction
 };
 
+// The module's exports (exports.cpp), with C linkage.
+extern "C" {
+// 1: does nothing.
+LC_EXPORT void LC_CALL WEP(uint32_t value);
+// 100: registers the generator with the run-time's generator registry.
+LC_EXPORT int32_t LC_CALL DllRegisterServer();
+// 101: removes that registration.
+LC_EXPORT int32_t LC_CALL DllUnregisterServer();
+// 200: a new factory with one reference in `out`.
+LC_EXPORT int32_t LC_CALL CreateLCIGeneratorFactory(LCIGeneratorFactory** out);
+}
+
 #endif

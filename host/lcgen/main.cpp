@@ -1,7 +1,11 @@
 // lcgen: parses classes of a class description the way the C++ generator
-// does and prints the definition tree.
+// does and prints the definition tree, or has the generator write the C++
+// proxy files as the development environment would.
 //
 //   lcgen DESCRIPTION CLASS...
+//   lcgen generate [OPTIONS] DESCRIPTION CLASS...
+//
+// The second form is in generate_mode.cpp.
 //
 // Each class is parsed in turn, as the generator parses the user's
 // selection. Prints "result CLASS 0xXXXXXXXX" per class, then "max-level N",
@@ -17,6 +21,7 @@
 
 #include "cppgen/cpp_parser.h"
 #include "cppgen/results.h"
+#include "host/lcgen/generate_mode.h"
 #include "host/lcgen/tree_printer.h"
 #include "runcore/reflection.h"
 
@@ -63,8 +68,10 @@ int Run(LCIClassLibrary* library, int count, char** names) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "generate") return lcgen::GenerateMain(argc - 2, argv + 2);
     if (argc < 3) {
-        std::cerr << "usage: lcgen DESCRIPTION CLASS...\n";
+        std::cerr << "usage: lcgen DESCRIPTION CLASS...\n"
+                     "       lcgen generate [OPTIONS] DESCRIPTION CLASS...\n";
         return 2;
     }
     std::ifstream file(argv[1], std::ios::binary);
