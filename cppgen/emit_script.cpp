@@ -187,8 +187,7 @@ void WriteCall(lcg::TextOut& out) {
 
 // The method body after the signature row; the first failing argument call
 // is left in `result`.
-void WriteBody(lcg::TextOut& out, const ScriptNames& n, const std::string& full, int32_t* result) {
-    (void)full;
+void WriteBody(lcg::TextOut& out, const ScriptNames& n, int32_t* result) {
     const LCCPPSnippets& s = out.S();
     const std::string t = s.Tab(), tt = t + t;
     const bool value = !n.isVoid();
@@ -335,7 +334,7 @@ int32_t LCCPPScriptSourceEmitter::Emit(std::ostream& stream, LCGNameValueList& o
         int32_t result = lcg::kOk;
         WriteParameters(out, n, " & lc__result", &result);
         out << " )";
-        WriteBody(out, n, full, &result);
+        WriteBody(out, n, &result);
         return lcg::Finish(result, out);
     } catch (const std::bad_alloc&) {
         return lcg::kFail;

@@ -84,3 +84,31 @@ INSTANTIATE_TEST_SUITE_P(Proxy, GoldenTexts, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.label); });
 
 }  // namespace
+
+namespace {
+
+// The proxy class name is cut to 511 bytes, never inside a character.
+TEST(ProxyNames, AreCutAt511BytesOnACharacterBoundary) {
+    MakeEmitterClassNames();
+    auto lib = emit_test::Load("proxy.desc");
+    ASSERT_TRUE(lib);
+    Ref<LCIClassDef> cls;
+    ASSERT_EQ(lib->FindClass("n_item", cls.out()), 0);
+    struct {
+        size_t blanks;     // 'a's before the two-byte character in the prefix
+        size_t fullBytes;  // length of FULL
+    } table[] = {{509, 511}, {510, 510}, {400, 400 + 2 + 6}};
+    for (const auto& row : table) {
+        std::string prefix = std::string(row.blanks, 'a') + "\xC3\xA9";
+        LCGNameValueList options;
+        emit_test::SetPrefix(options, prefix.c_str());
+        LCCPPClassDef node(cls.get(), 0);
+        Emitted run = EmitWith(node, &LCCPPClassHeaderEmitter::GetEmitterClassName, options);
+        EXPECT_EQ(run.result, 0);
+        std::string full = (prefix + "n_item").substr(0, row.fullBytes);
+        EXPECT_EQ(run.text.rfind("//\n//\tclass " + full + "\n", 0), 0u) << row.blanks;
+        EXPECT_NE(run.text.find("\nclass " + full + " : public LCInstance\n"), std::string::npos) << row.blanks;
+    }
+}
+
+}  // namespace
