@@ -16,6 +16,7 @@
 #include "dbi/core/session.h"
 #include "dbi/core/type_table.h"
 #include "dbi/core/type_table_text.h"
+#include "dbi/profile/profile_history.h"
 #include "dbi/resources/strings.h"
 #include "dbi/schema/syntax.h"
 #include "platform/msgbox.h"
@@ -96,14 +97,16 @@ bool CreateDirectSession(ExtensionBlock* extension, TransactionBlock* block, con
 }
 
 // The catalog step: the profile may turn the catalog off; a connection that
-// uses it gets its CatalogManager. The extended-attribute catalog is not part
-// of this library yet, so `Catalog` stays none and the connection runs as
-// one without the catalog tables.
+// uses it gets its CatalogManager, and the connect of request 67 records the
+// profile history. The extended-attribute catalog is not part of this
+// library yet, so `Catalog` stays none and the connection runs as one
+// without the catalog tables.
 void SetUpCatalog(ExtensionBlock* extension, TransactionBlock* block) {
     if (block->NoCatalog == 0 && extension->MetaData) {
         int32_t off = 0;
         if (extension->MetaData->GetProfileBoolean("LCNoCatalog", &off) >= 0 && off) block->NoCatalog = 1;
     }
+    if (block->NoCatalog == 0 && block->RequestCode == 67) RecordProfileHistory(extension);
 }
 
 }  // namespace
