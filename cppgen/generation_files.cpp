@@ -1,4 +1,5 @@
 // The header and source writers and the box comment at the top of both.
+#include <cstdio>
 #include <ctime>
 #include <fstream>
 
@@ -26,6 +27,14 @@ std::string CommentText(const std::string& comment) {
         if (comment[i] == '*' && i + 1 < comment.size() && comment[i + 1] == '/') out += ' ';
     }
     return out;
+}
+
+// Tells the user that `path` cannot be written; the failure result.
+int32_t CannotOpen(const std::string& path) {
+    char text[512];
+    std::snprintf(text, sizeof text, lcg::LoadText(lcg::kStrCannotOpen).c_str(), path.c_str());
+    lcg::ShowError(text);
+    return lcg::kFail;
 }
 
 }  // namespace
@@ -64,7 +73,7 @@ int32_t LCCPPGenerator::WriteHeaderFile(LCGNameValueList& options) {
     SetStatus(lcg::LoadText(lcg::kStrGeneratingHeader).c_str());
     std::string path = lcg::TextOf(headerPath_);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (path.empty() || !out) return lcg::kFail;
+    if (path.empty() || !out) return CannotOpen(path);
     WriteBanner(out);
     std::string base = lcg::FileBaseName(path);
     out << "\n#ifndef " << base << "_h";
@@ -87,14 +96,14 @@ int32_t LCCPPGenerator::WriteSourceFile(LCGNameValueList& options) {
         // overwritten.
         std::string made;
         if (!plat::CreateUniqueFile(DirectoryPart(lcg::TextOf(binaryPath_)), "lcg", ".cpp", made))
-            return lcg::kFail;
+            return CannotOpen(DirectoryPart(lcg::TextOf(binaryPath_)) + lcg::kPathSeparator + "lcg*.cpp");
         int32_t r = lcg::ReplaceText(&sourcePath_, made.c_str());
         if (r < 0) return r;
         path = made;
     }
     SetStatus(lcg::LoadText(lcg::kStrGeneratingSource).c_str());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return lcg::kFail;
+    if (!out) return CannotOpen(path);
     WriteBanner(out);
     std::string header = lcg::TextOf(headerPath_);
     std::string base = lcg::FileBaseName(header);

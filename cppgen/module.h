@@ -34,6 +34,7 @@ enum : unsigned {
     kStrSummaryLibraries = 2032,
     kStrPCodeExtension = 2033,
     kStrMachineCodeExtension = 2034,
+    kStrCannotOpen = 2035,           // an output file cannot be opened
     kStrName = 3000,
     kStrDescription = 3001,
     kStrBeginning = 3002,

@@ -28,6 +28,7 @@ const plat::StringEntry kStrings[] = {
     {kStrSummaryLibraries, "\r\n\r\nLibrary List :"},
     {kStrPCodeExtension, "lcd"},
     {kStrMachineCodeExtension, "dll"},
+    {kStrCannotOpen, "Cannot open the output file %s."},
     {kStrName, "C++"},
     {kStrDescription, "Loomcraft C++ Code Generator"},
     {kStrBeginning, "Beginning Generation..."},
