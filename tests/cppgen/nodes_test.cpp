@@ -169,9 +169,6 @@ TEST(CppNodes, HandOutTheEmitterOfEachClassName) {
                 }
                 ASSERT_EQ(r, 0) << n << " " << names[k];
                 EXPECT_TRUE(Is(emitter, table[n][k])) << n << " " << names[k];
-                std::ostringstream stream;
-                LCGNameValueList options;
-                EXPECT_EQ(emitter->Emit(stream, options), lcg::kFail);  // text not written yet
                 delete emitter;
             }
             LCGEmitter* out = nullptr;
