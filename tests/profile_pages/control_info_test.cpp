@@ -19,6 +19,12 @@ using dbi::ProfileControlInfoAs;
 
 namespace {
 
+// A copy of a field of a packed record: the checks take their arguments by reference.
+template <typename T>
+T V(T value) {
+    return value;
+}
+
 ProfileControlInfoRecord Zeroed() {
     ProfileControlInfoRecord info;
     std::memset(&info, 0, sizeof info);
@@ -42,12 +48,12 @@ TEST(ProfileControlInfo, Request3DescribesEachPageOfSunbridge) {
         ProfileControlInfoRecord info = Zeroed();
         info.Index = c.index;
         EXPECT_EQ(ProfileControlInfo(3, &info), c.index);
-        EXPECT_EQ(info.Answer, c.dialog);
-        EXPECT_EQ(info.SecondWord, 610u);
-        EXPECT_EQ(info.FirstControlId, c.first);
-        EXPECT_EQ(info.ControlCount, c.count);
-        ASSERT_NE(info.Rows, nullptr);
-        EXPECT_EQ(info.Rows[0].ControlId, c.first);
+        EXPECT_EQ(V(info.Answer), c.dialog);
+        EXPECT_EQ(V(info.SecondWord), 610u);
+        EXPECT_EQ(V(info.FirstControlId), c.first);
+        EXPECT_EQ(V(info.ControlCount), c.count);
+        ASSERT_NE(V(info.Rows), nullptr);
+        EXPECT_EQ(V(info.Rows[0].ControlId), c.first);
     }
 }
 
@@ -68,13 +74,13 @@ TEST(ProfileControlInfo, Request3OutsideThePagesLeavesTheRecord) {
     ProfileControlInfoRecord info = Zeroed();
     info.Index = 5;
     EXPECT_EQ(ProfileControlInfoAs(ProfileBuild::kMsbridge, 3, &info), 5);
-    EXPECT_EQ(info.Answer, 1006);
+    EXPECT_EQ(V(info.Answer), 1006);
 }
 
 TEST(ProfileControlInfo, TitleAndDisplayName) {
     ProfileControlInfoRecord info = Zeroed();
     EXPECT_EQ(ProfileControlInfo(4, &info), 1509);
-    EXPECT_EQ(info.Answer, 1509);
+    EXPECT_EQ(V(info.Answer), 1509);
     EXPECT_EQ(ProfileControlInfo(6, &info), 1510);
     EXPECT_EQ(ProfileControlInfoAs(ProfileBuild::kMsbridge, 6, &info), 1511);
 }
@@ -125,12 +131,12 @@ TEST(ProfileControlInfo, Request5FindsTheFirstRowOfAKey) {
         info.Answer = 1234;
         int32_t answer = ProfileControlInfoAs(c.build, 5, &info);
         EXPECT_EQ(answer, c.answer) << c.key;
-        EXPECT_EQ(info.Answer, -1) << c.key;
-        EXPECT_EQ(static_cast<int32_t>(record.ControlId), c.control) << c.key;
-        EXPECT_EQ(record.Handler != nullptr, c.handler) << c.key;
+        EXPECT_EQ(V(info.Answer), -1) << c.key;
+        EXPECT_EQ(static_cast<int32_t>(V(record.ControlId)), c.control) << c.key;
+        EXPECT_EQ(V(record.Handler) != nullptr, c.handler) << c.key;
         if (c.control != -1) {
-            EXPECT_EQ(record.DialogId, c.dialog) << c.key;
-            EXPECT_EQ(record.Kind, c.kind) << c.key;
+            EXPECT_EQ(V(record.DialogId), c.dialog) << c.key;
+            EXPECT_EQ(V(record.Kind), c.kind) << c.key;
         }
     }
 }
@@ -141,7 +147,7 @@ TEST(ProfileControlInfo, Request5ReadsAKeyThatFillsItsField) {
     ProfileControlInfoRecord info = Zeroed();
     info.Rows = &record;
     EXPECT_EQ(ProfileControlInfo(5, &info), 7);
-    EXPECT_EQ(static_cast<int32_t>(record.ControlId), -1);
+    EXPECT_EQ(static_cast<int32_t>(V(record.ControlId)), -1);
 }
 
 TEST(ProfileControlInfo, HandlerRequestsNeedARowWithAHandlerWithinItsPage) {
@@ -181,15 +187,15 @@ TEST(ProfilePages, RowsMatchTheirDialogTemplates) {
         EXPECT_TRUE(dialogs.insert(page->DialogId).second);
         for (uint32_t r = 0; r < page->ControlCount; ++r) {
             const ProfileControlRow& row = page->Rows[r];
-            EXPECT_EQ(row.DialogId, page->DialogId);
-            EXPECT_EQ(row.ControlId, page->FirstControlId + r);
-            EXPECT_EQ(row.Reserved, 0u);
+            EXPECT_EQ(V(row.DialogId), page->DialogId);
+            EXPECT_EQ(V(row.ControlId), page->FirstControlId + r);
+            EXPECT_EQ(V(row.Reserved), 0u);
             EXPECT_NE(std::memchr(row.Key, '\0', sizeof row.Key), nullptr);
             EXPECT_NE(std::memchr(row.DefaultText, '\0', sizeof row.DefaultText), nullptr);
             bool found = false;
             for (std::size_t i = 0; i < tmpl->itemCount; ++i)
                 if (tmpl->items[i].id == static_cast<int>(row.ControlId)) found = true;
-            EXPECT_TRUE(found) << row.ControlId;
+            EXPECT_TRUE(found) << V(row.ControlId);
         }
     }
     EXPECT_EQ(dbi::ProfilePage(7), nullptr);
