@@ -63,7 +63,7 @@ int32_t LCCPPGenerator::LoadSettings(LCIGeneratorStream* stream) {
     if (stream->GetSize(&size) < 0) return lcg::kFail;
     std::vector<char> buffer;
     try {
-        buffer.resize(size);
+        buffer.resize(static_cast<std::size_t>(size) + 1);  // never empty: Read always gets a buffer
     } catch (const std::bad_alloc&) {
         return lcg::kFail;
     } catch (const std::length_error&) {

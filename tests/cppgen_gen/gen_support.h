@@ -101,7 +101,7 @@ public:
     int32_t Read(void* buffer, uint32_t size, uint32_t* count) override {
         if (failRead) return lcg::kFail;
         uint32_t n = static_cast<uint32_t>(std::min<std::size_t>(size, text.size()));
-        std::memcpy(buffer, text.data(), n);
+        if (n) std::memcpy(buffer, text.data(), n);
         *count = overReport ? size + 10 : n;
         return 0;
     }
