@@ -142,15 +142,26 @@ bool ReadTableReference(TransactionBlock* block, PendingEntry& pending, const ch
 }
 
 // From the end of an escape's ON condition: the position after the '}' that
-// closes the escape, or null when none follows. String literals and quoted
-// names of the condition are stepped over whole. A further JOIN inside the
-// condition (a chain of joins in one escape) would hide its table from the
-// answer, so it fails the escape.
+// closes the escape, or null when none follows. String literals, quoted
+// names and other escapes ({fn ...}) of the condition are stepped over
+// whole. A further JOIN inside the condition (a chain of joins in one
+// escape) would hide its table from the answer, so it fails the escape.
 const char* SkipJoinCondition(const char* p) {
+    int depth = 0;
     for (;;) {
         char c = *p;
         if (c == 0) return nullptr;
-        if (c == '}') return p + 1;
+        if (c == '{') {
+            ++depth;
+            ++p;
+            continue;
+        }
+        if (c == '}') {
+            if (depth == 0) return p + 1;
+            --depth;
+            ++p;
+            continue;
+        }
         if (c == '\'' || c == '"') {
             ++p;
             for (;;) {
@@ -287,7 +298,7 @@ int ParseEscape(TransactionBlock* block, RuntimeList* list, const char* position
         char alias[LC_JOIN_NAME_SIZE];
         const char* after = CopyWord(p, alias);
         if (!after) return 0;
-        if (current.get()) std::memcpy(current.get()->Alias, alias, sizeof alias);
+        if (current.get()) std::strcpy(current.get()->Alias, alias);
         aliasRead = true;
         p = SkipBlanks(after);
     }
@@ -437,7 +448,7 @@ void ParseOuterJoinSelect(TransactionBlock* block) {
                         end = ScanEnd::kFailure;
                         break;
                     }
-                    if (pending.get()) std::memcpy(pending.get()->Alias, alias, sizeof alias);
+                    if (pending.get()) std::strcpy(pending.get()->Alias, alias);
                     aliasRead = true;
                     p = SkipBlanks(after);
                 }

@@ -122,6 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
              true, {"My Schema.Order o", "dbo.items i"}},
         Case{"SELECT * FROM {oj a LEFT JOIN b ON a.k = '}' AND b.n = 'x'}, t", true,
              {"a", "b", "t"}},
+        Case{"SELECT * FROM {oj a LEFT JOIN b ON {fn ucase(a.n)} = b.n} WHERE {fn ucase(a.n)} = 'X'",
+             true, {"a", "b"}},
         Case{"SELECT * FROM {oj a /* left */ LEFT /* x */ JOIN b ON a.k = b.k}", true, {"a", "b"}},
         Case{"SELECT * FROM\n\t{oj a\nLEFT OUTER JOIN\r\nb ON a.k = b.k}\nWHERE 1 = 1", true,
              {"a", "b"}},
