@@ -112,6 +112,21 @@ TEST_F(PropertySheetTest, GeneralPageShowsAndDerivesTheImplementationPath) {
     EXPECT_EQ(modified, 1);
 }
 
+TEST_F(PropertySheetTest, ConfirmSetsTheFlagAndAFailedSaveClearsIt) {
+    long strings = lcobj_live_count(kLcObjString);
+    user.act = [](PageWindow&, PageWindow&) { return true; };
+    EXPECT_EQ(g->ShowProperties(), 0);
+    int32_t modified = 0;
+    g->IsModified(&modified);
+    EXPECT_EQ(modified, 1) << "confirmed, even with nothing changed";
+    EXPECT_EQ(lcobj_live_count(kLcObjString), strings) << "every field holds one text again";
+    gen_test::FakeStream failing;
+    failing.failWriteAt = 2;
+    EXPECT_EQ(g->SaveSettings(&failing), lcg::kFail);
+    g->IsModified(&modified);
+    EXPECT_EQ(modified, 0);
+}
+
 TEST_F(PropertySheetTest, CancelChangesNothing) {
     ASSERT_EQ(Load(g.generator, "I\tkeep.h\nS\tkeep.cpp\n"), 0);
     std::string before = Save(g.generator);
