@@ -189,9 +189,11 @@ void RecordProfileHistory(ExtensionBlock* extension) {
     if (OpenLCIRegistryKey(kLciHkeyCurrentUser, path.p, kLciKeyAllAccess, &history.p) < 0 || !history.p) return;
     DBParmList* dbparms = extension->DBParms;
     if (!dbparms) return;
-    if (const char* driver = dbparms->FindDBParm(kDBParmDriver)) AddToHistoryList(history.p, LC_HISTORY_DRIVERS, driver);
-    if (const char* url = dbparms->FindDBParm(kDBParmURL))
-        AddToHistoryList(history.p, LC_HISTORY_URLS, UrlWithoutPassword(url).c_str());
+    // An empty text is no entry of a list.
+    const char* driver = dbparms->FindDBParm(kDBParmDriver);
+    if (driver && driver[0]) AddToHistoryList(history.p, LC_HISTORY_DRIVERS, driver);
+    const char* url = dbparms->FindDBParm(kDBParmURL);
+    if (url && url[0]) AddToHistoryList(history.p, LC_HISTORY_URLS, UrlWithoutPassword(url).c_str());
 }
 
 }  // namespace dbi

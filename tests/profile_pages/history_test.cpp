@@ -87,7 +87,9 @@ TEST_F(ProfileHistory, ConnectWithoutUrlRecordsOnlyTheDriver) {
     EXPECT_EQ(ListOf("Drivers").size(), 1u);
     EXPECT_TRUE(ListOf("URLs").empty());
     Connection({}).Record();
+    Connection({{"Driver", "   "}, {"URL", ""}}).Record();
     EXPECT_EQ(ListOf("Drivers").size(), 1u);
+    EXPECT_TRUE(ListOf("URLs").empty());
 }
 
 TEST_F(ProfileHistory, EachHostHasItsOwnHistory) {
@@ -142,6 +144,8 @@ const UrlCase kUrls[] = {
     {"jdbc:mysql://user:secret@db:3306/app", "jdbc:mysql://user@db:3306/app"},
     {"jdbc:mysql://user:se@cret@db/app", "jdbc:mysql://user@db/app"},
     {"jdbc:oracle:thin:scott/tiger@//db:1521/svc", "jdbc:oracle:thin:scott@//db:1521/svc"},
+    {"jdbc:oracle:thin:scott/tiger@db:1521:orcl", "jdbc:oracle:thin:scott@db:1521:orcl"},
+    {"jdbc:sqlserver://db;user=sa;Password=x;databaseName=app", "jdbc:sqlserver://db;user=sa;databaseName=app"},
     {"jdbc:postgresql://db:5432/app?user=a@b", "jdbc:postgresql://db:5432/app?user=a@b"},
     {"jdbc:h2:tcp://db/~/test", "jdbc:h2:tcp://db/~/test"},
 };

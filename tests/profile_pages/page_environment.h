@@ -57,7 +57,7 @@ public:
     // What the user does.
     void Type(int controlId, const char* text);
     void Check(int controlId, int state);
-    void Choose(int controlId, const char* item);  // selects a list item by its text (case counts); false: none
+    void Choose(int controlId, const char* item);  // selects the item of exactly this text, or none
     std::string Text(int controlId) const;
     int Checked(int controlId) const;
     bool Enabled(int controlId) const;
