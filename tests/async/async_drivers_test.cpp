@@ -1,0 +1,263 @@
+// Asynchronous execute (request 102) of slow statements on H2 and
+// PostgreSQL: a statement that ends is waited for over the message pump and
+// its rows counted; one cancelled with Ctrl+C reports the cancel and stops
+// on the database side; one that fails reports the driver's error.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "connection.h"
+#include "dbi/core/dispatcher.h"
+#include "runcore/dbparm.h"
+#include "runcore/descriptor_list.h"
+#include "runcore/list.h"
+#include "platform/pump.h"
+
+namespace {
+
+using stmttest::Read;
+
+const stmttest::Database& Db(const char* name) {
+    for (const stmttest::Database& d : stmttest::kDatabases)
+        if (std::string(d.name) == name) return d;
+    return stmttest::kDatabases[0];
+}
+
+// Installs a pump for one test and removes it at the end.
+class PumpInstalled {
+public:
+    explicit PumpInstalled(plat::MessagePump* pump) { plat::InstallMessagePump(pump); }
+    ~PumpInstalled() { plat::InstallMessagePump(nullptr); }
+};
+
+// A pump that waits its rounds for real (at most `roundMs`), runs `onRound`
+// at the start of each, and types Ctrl+C at round `ctrlCRound` (0: never).
+class WatchingPump : public plat::MessagePump {
+public:
+    WatchingPump(int ctrlCRound, unsigned roundMs, std::function<void(int)> onRound = nullptr)
+        : inner_(ctrlCRound, roundMs), onRound_(std::move(onRound)) {}
+    plat::PumpRound WaitRound(unsigned milliseconds) override {
+        if (onRound_) onRound_(inner_.Rounds() + 1);
+        return inner_.WaitRound(milliseconds);
+    }
+    int Rounds() const { return inner_.Rounds(); }
+
+private:
+    plat::ScriptedMessagePump inner_;     // counts rounds and types the Ctrl+C
+    std::function<void(int)> onRound_;    // what the test looks at each round
+};
+
+// A connection whose commands are made for asynchronous execution: the
+// DBParm Async is the number 1, the block allows asynchronous execution.
+class AsyncConnection {
+public:
+    AsyncConnection(const stmttest::Database& db, const std::string& name) : block_(lchost_block_create(nullptr)) {
+        stmttest::UseMemoryRegistry();
+        if (db.url == nullptr) {
+            std::string url = std::getenv("LC_PG_URL");
+            url_ = url + (url.find('?') == std::string::npos ? "?" : "&") + "ApplicationName=lcas" + name;
+            const char* user = std::getenv("LC_PG_USER");
+            const char* password = std::getenv("LC_PG_PASSWORD");
+            login_ = user ? user : "";
+            password_ = password ? password : "";
+        } else {
+            url_ = db.url;
+            url_.replace(url_.find("%s"), 2, name);
+            login_ = db.login;
+        }
+        lchost_block_add_dbparm(block_, "Driver", db.driver, 0);
+        lchost_block_add_dbparm(block_, "URL", url_.c_str(), 0);
+        lchost_block_add_dbparm(block_, "Async", nullptr, 1);
+        block_->LogId = &login_[0];
+        block_->LogPass = &password_[0];
+        block_->NoCatalog = 1;
+        connected_ = Request(35) == 0 && block_->Extension != nullptr;
+        block_->AsyncAllowed = 1;
+    }
+    ~AsyncConnection() {
+        if (connected_) Request(4);
+        rtDbFreeDescriptorList(block_);
+        lchost_block_free(block_);
+    }
+    bool connected() const { return connected_; }
+    TransactionBlock* block() const { return block_; }
+    std::string Error() const { return block_->ErrorText; }
+
+    // Sends `code` with SqlText `sql` (null keeps the last); the ReturnCode.
+    int32_t Request(uint32_t code, const char* sql = nullptr) {
+        if (sql) {
+            sql_ = sql;
+            block_->SqlText = &sql_[0];
+        }
+        block_->RequestCode = code;
+        LC_DB_Rout(block_);
+        return Read(block_->ReturnCode);
+    }
+    void Exec(const std::string& sql) { EXPECT_EQ(Request(88, sql.c_str()), 0) << sql << ": " << Error(); }
+    // Prepares `sql` and executes it through request 102; the ReturnCode.
+    int32_t RunAsync(const std::string& sql) {
+        int32_t rc = Request(2, sql.c_str());
+        if (rc != 0) return rc;
+        return Request(102);
+    }
+    // Affected rows of the last execute (request 38).
+    long long AffectedRows() {
+        Request(38);
+        return static_cast<long long>(static_cast<intptr_t>(Read(block_->ResultValue)));
+    }
+    // The one value of a one-row, one-column query (run synchronously) as
+    // text; "<error ...>" when a request failed.
+    std::string QueryOne(const std::string& sql) {
+        if (Request(2, sql.c_str()) != 0 || Request(22) != 0) return "<error " + Error() + ">";
+        RuntimeList* list = block_->DescriptorList;
+        if (!list || lcstg_list_count(list) < 1) return "<no column>";
+        auto* d = static_cast<ColumnDescriptor*>(lcstg_list_at(list, 0));
+        std::vector<char> data(static_cast<size_t>(Read(d->Length)) + 64, 0);
+        int32_t indicator = 0;
+        d->DataAddress = data.data();
+        d->IndicatorAddress = &indicator;
+        int32_t rc = Request(23);
+        d->DataAddress = nullptr;
+        d->IndicatorAddress = nullptr;
+        if (rc != 0) return "<error " + Error() + ">";
+        return indicator == -1 ? "<null>" : std::string(data.data());
+    }
+
+private:
+    TransactionBlock* block_;  // the block; owned
+    std::string url_;          // the URL connected to
+    std::string login_;        // LogId's text
+    std::string password_;     // LogPass's text
+    std::string sql_;          // SqlText's text
+    bool connected_ = false;   // the connect succeeded
+};
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// ---- H2: a Java function that sleeps in slices and notices a cancel ----------
+
+class H2Async : public ::testing::Test {
+protected:
+    void SetUp() override {
+        c_ = std::make_unique<AsyncConnection>(Db("H2"), "async" + std::to_string(++count_));
+        ASSERT_TRUE(c_->connected()) << c_->Error();
+        c_->Exec("create alias lc_sleep for \"com.velmor.loomcraft.jdbc.test.SlowFunctions.sleepMillis\"");
+        c_->Exec("create table lc_async (v integer)");
+    }
+    std::unique_ptr<AsyncConnection> c_;
+    static int count_;
+};
+int H2Async::count_ = 0;
+
+TEST_F(H2Async, ASlowStatementEndsThroughThePump) {
+    uint32_t stateWhileRunning = 99;
+    WatchingPump watching(0, 500, [&](int) { stateWhileRunning = Read(c_->block()->AsyncState); });
+    PumpInstalled watched(&watching);
+    ASSERT_EQ(c_->RunAsync("insert into lc_async select lc_sleep(1200)"), 0) << c_->Error();
+    EXPECT_GE(watching.Rounds(), 2);  // 1.2 s in rounds of half a second
+    EXPECT_EQ(stateWhileRunning, 1u);
+    EXPECT_EQ(Read(c_->block()->AsyncState), 0u);
+    EXPECT_EQ(c_->AffectedRows(), 1);
+    EXPECT_EQ(c_->QueryOne("select cast(v as varchar(10)) from lc_async"), "1200");
+}
+
+TEST_F(H2Async, AFailureAfterTheWaitReportsTheDriversError) {
+    WatchingPump pump(0, 200);
+    PumpInstalled installed(&pump);
+    int32_t rc = c_->RunAsync("insert into lc_async select lc_sleep(600) / 0");
+    EXPECT_NE(rc, 0);
+    EXPECT_NE(c_->Error().find("Division by zero"), std::string::npos) << c_->Error();
+    EXPECT_GE(pump.Rounds(), 1);
+    EXPECT_EQ(c_->QueryOne("select cast(count(*) as varchar(10)) from lc_async"), "0");
+}
+
+TEST_F(H2Async, CtrlCCancelsTheStatement) {
+    uint32_t stateAtRound = 99;
+    WatchingPump pump(2, 500, [&](int) { stateAtRound = Read(c_->block()->AsyncState); });
+    PumpInstalled installed(&pump);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(c_->RunAsync("insert into lc_async select lc_sleep(60000)"), 999);
+    EXPECT_EQ(c_->Error(), "Request has been cancelled.");
+    EXPECT_EQ(Read(c_->block()->AsyncState), 0u);
+    EXPECT_EQ(stateAtRound, 1u);
+    // The next statement closes the cancelled one: it ended long before its
+    // minute, and inserted nothing.
+    EXPECT_EQ(c_->QueryOne("select cast(count(*) as varchar(10)) from lc_async"), "0");
+    EXPECT_LT(SecondsSince(start), 20.0);
+}
+
+TEST_F(H2Async, WithoutAsyncAllowedRequest102RunsSynchronously) {
+    c_->block()->AsyncAllowed = 0;
+    WatchingPump pump(1, 500);
+    PumpInstalled installed(&pump);
+    ASSERT_EQ(c_->RunAsync("insert into lc_async select lc_sleep(300)"), 0) << c_->Error();
+    EXPECT_EQ(pump.Rounds(), 0);
+    EXPECT_EQ(c_->AffectedRows(), 1);
+}
+
+// ---- PostgreSQL: pg_sleep, and the backend seen in pg_stat_activity ----------
+
+class PgAsync : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!stmttest::Available(Db("PostgreSQL"))) GTEST_SKIP() << "no PostgreSQL server (LC_PG_URL unset)";
+        c_ = std::make_unique<AsyncConnection>(Db("PostgreSQL"), "async");
+        ASSERT_TRUE(c_->connected()) << c_->Error();
+        watcher_ = std::make_unique<AsyncConnection>(Db("PostgreSQL"), "watch");
+        ASSERT_TRUE(watcher_->connected()) << watcher_->Error();
+    }
+    // Backends other than the watcher's running a query with `marker`.
+    std::string Running(const std::string& marker) {
+        return watcher_->QueryOne(
+                        "select cast(count(*) as varchar(10)) from pg_stat_activity where state = 'active' "
+                        "and pid <> pg_backend_pid() and query like '%" + marker + "%'");
+    }
+    std::unique_ptr<AsyncConnection> c_;
+    std::unique_ptr<AsyncConnection> watcher_;
+};
+
+TEST_F(PgAsync, ASlowStatementEndsThroughThePump) {
+    c_->Request(88, "drop table if exists lc_async");
+    c_->Exec("create table lc_async (v integer)");
+    WatchingPump pump(0, 500);
+    PumpInstalled installed(&pump);
+    ASSERT_EQ(c_->RunAsync("insert into lc_async select 7 from pg_sleep(1.2)"), 0) << c_->Error();
+    EXPECT_GE(pump.Rounds(), 2);
+    EXPECT_EQ(c_->AffectedRows(), 1);
+    EXPECT_EQ(c_->QueryOne("select cast(v as varchar(10)) from lc_async"), "7");
+    c_->Exec("drop table lc_async");
+}
+
+TEST_F(PgAsync, CtrlCStopsTheBackendsQuery) {
+    const std::string marker = "lc_async_cancel_marker";
+    std::string seenAtRound2;
+    WatchingPump pump(3, 500, [&](int round) {
+        if (round == 2) seenAtRound2 = Running(marker);
+    });
+    PumpInstalled installed(&pump);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(c_->RunAsync("select pg_sleep(120) /* " + marker + " */"), 999);
+    EXPECT_EQ(c_->Error(), "Request has been cancelled.");
+    EXPECT_EQ(seenAtRound2, "1");  // the backend ran the query before the Ctrl+C
+    // The server gets the cancel on a connection of its own: allow it a moment.
+    std::string after;
+    for (int i = 0; i < 50; ++i) {
+        after = Running(marker);
+        if (after == "0") break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(after, "0");
+    EXPECT_LT(SecondsSince(start), 30.0);
+    // The connection goes on working.
+    EXPECT_EQ(c_->QueryOne("select cast(41 + 1 as varchar(10))"), "42");
+}
+
+}  // namespace
