@@ -231,3 +231,39 @@ TEST(ProfileControlInfo, Requests7And8OpenAndReleaseTheHistoryKey) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without the environment's session record a handler has no heap for values:
+// it answers 0 and changes nothing.
+TEST(ProfileControlInfo, HandlersNeedTheSessionRecord) {
+    ProfileControlInfoRecord info = Zeroed();
+    info.Index = 3;  // page 1004
+    ASSERT_EQ(ProfileControlInfo(3, &info), 3);
+    ProfileControlRow* rows = info.Rows;
+    info.Index = 5;  // NumericFormat
+    char* kept = lcstg_copy_text(nullptr, "''0.0''", 0);
+    rows[5].Value = kept;
+    for (int32_t request : {0, 1, 2}) EXPECT_EQ(ProfileControlInfo(request, &info), 0);
+    EXPECT_EQ(V(rows[5].Value), kept);  // a served request 2 would have dropped it
+    ProfileEnvironmentContext context;
+    std::memset(&context, 0, sizeof context);
+    info.Context = &context;  // a context without its session record
+    EXPECT_EQ(ProfileControlInfo(2, &info), 0);
+    EXPECT_EQ(V(rows[5].Value), kept);
+    rows[5].Value = nullptr;
+    lcstg_free(nullptr, kept);
+}
+
+// An initial catalog owner that fills its whole field is shown without
+// reading past it.
+TEST(ProfileControlInfo, CatalogOwnerFillingItsFieldIsBounded) {
+    std::string owner(300, 'o');
+    pagetest::PageEnvironment env(0, owner.c_str());
+    auto* context = static_cast<ProfileEnvironmentContext*>(env.Info().Context);
+    std::memset(context->Owner->CatalogOwner, 'w', sizeof context->Owner->CatalogOwner);
+    ASSERT_TRUE(env.Open(1, ""));
+    EXPECT_EQ(env.Text(1101), std::string(sizeof context->Owner->CatalogOwner, 'w').substr(0, 1023));
+}
+
+}  // namespace
