@@ -51,17 +51,16 @@ int32_t LCCPPGenerator::BuildOptions(LCGNameValueList& options) {
 }
 
 void LCCPPGenerator::EmitPass(std::ostream& out, LCGNameValueList& options, const char* emitterName,
-                              int32_t kind, bool byLevel) {
+                              bool classes) {
     lcg::Ref<LCIString> name;
     if (CreateLCIString(emitterName, name.out()) < 0) return;
     // The nodes are gathered first: the iterators move the list's one
     // cursor, which an emitter must be free to use.
     std::vector<LCGTypeDef*> nodes;
     LCGLinkedList& definitions = parser_.GetDefinitions();
-    if (!byLevel) {
+    if (!classes) {
         LCGEnumerationIterator it(definitions);
-        for (LCGTypeDef* node = it.First(); node; node = it.Next())
-            if (node->GetKind() == kind) nodes.push_back(node);
+        for (LCGTypeDef* node = it.First(); node; node = it.Next()) nodes.push_back(node);
     } else {
         for (int32_t level = parser_.GetMaxLevel(); level >= 0; --level) {
             LCGClassLevelIterator it(definitions, level);

@@ -9,13 +9,6 @@
 
 namespace {
 
-// The directory part of `path`, "." when it has none.
-std::string DirectoryPart(const std::string& path) {
-    if (path.find_first_of("\\/") == std::string::npos) return ".";
-    std::string directory = lcg::DirectoryOf(path);
-    return directory.empty() ? std::string(1, lcg::kPathSeparator) : directory;
-}
-
 // The include directory of the run-time's C++ support files: MYLCDIR's
 // "cinclude", else LCHOME's "shared/cppgen/include", else empty. A variable
 // set to an empty text counts as unset.
@@ -61,7 +54,7 @@ int32_t LCCPPGenerator::BuildBinaryTarget() {
     if (r >= 0) r = service->QueryInterface(IID_LCICppLinker, reinterpret_cast<void**>(linker.out()));
 
     const std::string binary = lcg::TextOf(binaryPath_);
-    const std::string directory = DirectoryPart(binary);
+    const std::string directory = lcg::DirectoryOrCurrent(binary);
     const std::string target = lcg::FileBaseName(binary);
     lcg::Ref<LCIString> text;
     if (r >= 0) r = Text(directory, text);
@@ -74,7 +67,7 @@ int32_t LCCPPGenerator::BuildBinaryTarget() {
     if (r >= 0) r = linker->SetTargetKind(2);
 
     const std::string source = lcg::TextOf(sourcePath_);
-    if (r >= 0) r = Text(DirectoryPart(source), text);
+    if (r >= 0) r = Text(lcg::DirectoryOrCurrent(source), text);
     if (r >= 0) r = compiler->SetSourceDirectory(text.get());
     if (r >= 0) {
         lcg::Ref<LCIString> include;

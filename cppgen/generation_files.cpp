@@ -11,13 +11,6 @@
 
 namespace {
 
-// The directory part of `path`, "." when it has none.
-std::string DirectoryPart(const std::string& path) {
-    if (path.find_first_of("\\/") == std::string::npos) return ".";
-    std::string directory = lcg::DirectoryOf(path);
-    return directory.empty() ? std::string(1, lcg::kPathSeparator) : directory;
-}
-
 // The comment as it can stand inside the box comment: a "*/" in it would
 // end the comment and break the generated file, so it is written "* /".
 std::string CommentText(const std::string& comment) {
@@ -80,8 +73,8 @@ int32_t LCCPPGenerator::WriteHeaderFile(LCGNameValueList& options) {
     out << "\n#define " << base << "_h\n";
     out << "\n#ifndef LCGTYPES_H\n#include \"lcgtypes.h\"\n#endif";
     out << "\n#include \"lcgcpprt.h\"\n\n";
-    EmitPass(out, options, "LCCPPEnumerationHeaderEmitter", 1, false);
-    EmitPass(out, options, "LCCPPClassHeaderEmitter", 2, true);
+    EmitPass(out, options, "LCCPPEnumerationHeaderEmitter", false);
+    EmitPass(out, options, "LCCPPClassHeaderEmitter", true);
     out << "\n#endif  //  " << base << "_h\n\n";
     out.flush();
     out.close();
@@ -95,8 +88,8 @@ int32_t LCCPPGenerator::WriteSourceFile(LCGNameValueList& options) {
         // exclusively under a unique name, so nothing already there is
         // overwritten.
         std::string made;
-        if (!plat::CreateUniqueFile(DirectoryPart(lcg::TextOf(binaryPath_)), "lcg", ".cpp", made))
-            return CannotOpen(DirectoryPart(lcg::TextOf(binaryPath_)) + lcg::kPathSeparator + "lcg*.cpp");
+        if (!plat::CreateUniqueFile(lcg::DirectoryOrCurrent(lcg::TextOf(binaryPath_)), "lcg", ".cpp", made))
+            return CannotOpen(lcg::DirectoryOrCurrent(lcg::TextOf(binaryPath_)) + lcg::kPathSeparator + "lcg*.cpp");
         int32_t r = lcg::ReplaceText(&sourcePath_, made.c_str());
         if (r < 0) return r;
         path = made;
@@ -133,7 +126,7 @@ int32_t LCCPPGenerator::WriteSourceFile(LCGNameValueList& options) {
         << (libraryType_ == 1 ? "LCLibraryTypePCode;\n\n" : "LCLibraryTypeMachineCode;\n\n");
     if (!buildBinary_) out << "\n#define LCGEN_EXPLICIT_ARRAY_INSTANTIATIONS_NEEDED\n";
     out << "\n#include \"lcgcpprt.cpp\"\n\n";
-    EmitPass(out, options, "LCCPPClassSourceEmitter", 2, true);
+    EmitPass(out, options, "LCCPPClassSourceEmitter", true);
     out.flush();
     out.close();
     SetStatus(lcg::LoadText(lcg::kStrReady).c_str());

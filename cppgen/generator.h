@@ -74,8 +74,9 @@ private:
     // Creates the generation options (the class-name prefix as a value).
     int32_t BuildOptions(LCGNameValueList& options);
     // Writes one emitter pass over the selected nodes.
-    void EmitPass(std::ostream& out, LCGNameValueList& options, const char* emitterName, int32_t kind,
-                  bool byLevel);
+    // The enumeration pass takes the enumeration nodes in list order; the
+    // class pass (`classes`) the class nodes from the deepest level up.
+    void EmitPass(std::ostream& out, LCGNameValueList& options, const char* emitterName, bool classes);
 
     uint32_t refs_ = 0;                        // references held by the host
     int32_t modified_ = 0;                     // ModifiedFlag: the sheet changed the project since the last save

@@ -25,6 +25,12 @@ std::string DirectoryOf(const std::string& path) {
     return at == std::string::npos ? path : path.substr(0, at);
 }
 
+std::string DirectoryOrCurrent(const std::string& path) {
+    if (LastSeparator(path) == std::string::npos) return ".";
+    std::string directory = DirectoryOf(path);
+    return directory.empty() ? std::string(1, kPathSeparator) : directory;
+}
+
 std::string DoubleBackslashes(const std::string& text) {
     std::string out;
     out.reserve(text.size());

@@ -17,6 +17,9 @@ std::string FileNameOf(const std::string& path);
 std::string FileBaseName(const std::string& path);
 // The text before the last separator (unchanged when there is none).
 std::string DirectoryOf(const std::string& path);
+// The directory a file of `path` is in, for opening files: DirectoryOf,
+// but "." for a bare file name and the root for a file directly in it.
+std::string DirectoryOrCurrent(const std::string& path);
 // A copy with every backslash written twice.
 std::string DoubleBackslashes(const std::string& text);
 // `path` with everything from the last '.' of its file name replaced by

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <random>
 
+#include "cppgen/generator_paths.h"
 #include "gen_support.h"
 #include "platform/env.h"
 #include "platform/process.h"
@@ -331,6 +332,38 @@ TEST_F(Generation, SummaryListsTheProject) {
               "\r\n\r\nComment :  \r\n\r\nClass Name Prefix :  \r\n\r\nObjects selected :  "
               "\r\n\tn_a\r\n\tn_b\r\n\r\nLibrary List :\r\n\td:\\bin\\core.lcd\r\n\tutil.lcd");
     EXPECT_EQ(g->GetSummary(nullptr), lcg::kFail);
+}
+
+}  // namespace
+
+namespace {
+
+struct PathCase {
+    const char* path;       // the path taken apart
+    const char* name;       // FileNameOf
+    const char* base;       // FileBaseName
+    const char* directory;  // DirectoryOf
+    const char* opened;     // DirectoryOrCurrent
+    const char* cpp;        // ReplaceExtension with ".cpp"
+};
+
+TEST(GeneratorPaths, TakeBothSeparatorsApart) {
+    const PathCase cases[] = {
+        {"/out/my.proxy.h", "my.proxy.h", "my.proxy", "/out", "/out", "/out/my.proxy.cpp"},
+        {"d:\\bin\\core.pbl", "core.pbl", "core", "d:\\bin", "d:\\bin", "d:\\bin\\core.cpp"},
+        {"plain", "plain", "plain", "plain", ".", "plain.cpp"},
+        {"/v1.2/name", "name", "name", "/v1.2", "/v1.2", "/v1.2/name.cpp"},
+        {"/top.lib", "top.lib", "top", "", "/", "/top.cpp"},
+        {"", "", "", "", ".", ".cpp"},
+    };
+    for (const PathCase& c : cases) {
+        EXPECT_EQ(lcg::FileNameOf(c.path), c.name) << c.path;
+        EXPECT_EQ(lcg::FileBaseName(c.path), c.base) << c.path;
+        EXPECT_EQ(lcg::DirectoryOf(c.path), c.directory) << c.path;
+        EXPECT_EQ(lcg::DirectoryOrCurrent(c.path), c.opened) << c.path;
+        EXPECT_EQ(lcg::ReplaceExtension(c.path, ".cpp"), c.cpp) << c.path;
+    }
+    EXPECT_EQ(lcg::DoubleBackslashes("d:\\a\\\\b"), "d:\\\\a\\\\\\\\b");
 }
 
 }  // namespace
