@@ -2,6 +2,7 @@
 #include "dbi/core/fetch.h"
 
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "dbi/core/block_text.h"
@@ -9,6 +10,7 @@
 #include "dbi/core/describe.h"
 #include "dbi/core/error_text.h"
 #include "dbi/core/extension_block.h"
+#include "dbi/core/fetch_block.h"
 #include "dbi/core/hresult.h"
 #include "dbi/core/literals.h"
 #include "dbi/core/metadata.h"
@@ -156,39 +158,75 @@ bool FetchColumn(CLCJdbcRowSet* rowSet, int column, const FetchTarget& target, c
     return true;
 }
 
+namespace {
+
+// Where the columns of the request go: the descriptors' variables (23) or
+// the ColumnRecords' (56), column 1 first.
+std::vector<FetchTarget> TargetsOf(const TransactionBlock* block) {
+    std::vector<FetchTarget> targets;
+    if (block->RequestCode == 23) {
+        RuntimeList* list = block->DescriptorList;
+        for (void* value = list ? lcstg_list_first(list) : nullptr; value; value = lcstg_list_next(list)) {
+            const auto* d = static_cast<const ColumnDescriptor*>(value);
+            targets.push_back(FetchTarget{d->DataAddress, d->IndicatorAddress, d->Length, d->DbiType});
+        }
+    } else {
+        for (uint32_t n = 0; n < block->ColumnCount && block->ColumnArray; ++n) {
+            const ColumnRecord* r = &block->ColumnArray[n];
+            targets.push_back(FetchTarget{r->DataAddress, r->IndicatorAddress, r->Length, r->DbiType});
+        }
+    }
+    return targets;
+}
+
+// The end of rows: the row set goes.
+void EndOfRows(ExtensionBlock* extension, TransactionBlock* block) {
+    block->AsyncState = 0;
+    block->ReturnCode = 1;
+    DeleteRowSet(extension);
+}
+
+}  // namespace
+
 void FetchRow(ExtensionBlock* extension, TransactionBlock* block) {
     if (!extension->RowSet && !EnsureCurrentRowSet(extension, block)) return;
     CLCJdbcRowSet* rowSet = extension->RowSet;
-    int more = 0;
-    if (rowSet->FetchNext(&more) != kDbiOk) {
-        SetErrorFromRowSet(extension, rowSet, nullptr);
-        return;
+    if (!rowSet->Block) {
+        rowSet->Block = new (std::nothrow) FetchBlockState();
+        if (!rowSet->Block) {
+            FailWithString(block, kStrInternalError);
+            return;
+        }
     }
-    if (!more) {
-        block->AsyncState = 0;
-        block->ReturnCode = 1;
-        DeleteRowSet(extension);
-        return;
-    }
-    FetchRules rules = ConnectionFetchRules(extension);
+    std::vector<FetchTarget> targets = TargetsOf(block);
     bool decimalFailed = false;
     bool ok = true;
     std::vector<char> buffer;  // the character values' buffer, freed with the request
-    if (block->RequestCode == 23) {
-        RuntimeList* list = block->DescriptorList;
-        int column = 1;
-        for (void* value = list ? lcstg_list_first(list) : nullptr; value && ok;
-             value = lcstg_list_next(list), ++column) {
-            const auto* d = static_cast<const ColumnDescriptor*>(value);
-            FetchTarget target{d->DataAddress, d->IndicatorAddress, d->Length, d->DbiType};
-            ok = FetchColumn(rowSet, column, target, rules, buffer, &decimalFailed);
+    FetchRules rules{true};
+    bool perColumn = rowSet->Block->perColumn;
+    if (!perColumn) {
+        rules = ConnectionFetchRules(extension);
+        switch (NextBlockRow(rowSet, targets, rules, buffer, &decimalFailed)) {
+            case BlockStep::Row: return;
+            case BlockStep::End: EndOfRows(extension, block); return;
+            case BlockStep::Failed: ok = false; break;
+            case BlockStep::Direct: perColumn = true; break;  // the row set stands on the row
         }
     } else {
-        for (uint32_t n = 0; n < block->ColumnCount && block->ColumnArray && ok; ++n) {
-            const ColumnRecord* r = &block->ColumnArray[n];
-            FetchTarget target{r->DataAddress, r->IndicatorAddress, r->Length, r->DbiType};
-            ok = FetchColumn(rowSet, static_cast<int>(n) + 1, target, rules, buffer, &decimalFailed);
+        int more = 0;
+        if (rowSet->FetchNext(&more) != kDbiOk) {
+            SetErrorFromRowSet(extension, rowSet, nullptr);
+            return;
         }
+        if (!more) {
+            EndOfRows(extension, block);
+            return;
+        }
+        rules = ConnectionFetchRules(extension);
+    }
+    if (ok && perColumn) {
+        for (std::size_t i = 0; i < targets.size() && ok; ++i)
+            ok = FetchColumn(rowSet, static_cast<int>(i) + 1, targets[i], rules, buffer, &decimalFailed);
     }
     if (ok) return;
     if (decimalFailed)

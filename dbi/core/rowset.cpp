@@ -4,6 +4,7 @@
 #include <new>
 
 #include "dbi/core/error.h"
+#include "dbi/core/fetch_block.h"
 #include "dbi/core/hresult.h"
 #include "dbi/core/ptrlist.h"
 
@@ -15,7 +16,7 @@ constexpr int kLargestChunk = 32767;  // largest chunk size
 }  // namespace
 
 CLCJdbcRowSet::CLCJdbcRowSet(JavaRef row_set_object)
-    : Class(nullptr), Object(nullptr), LastExceptionText(nullptr) {
+    : Class(nullptr), Object(nullptr), LastExceptionText(nullptr), Block(nullptr) {
     JavaRef local_class = JavaFindClass(LC_JAVA_CLASS_ROWSET);
     if (local_class) {
         Class = JavaNewHandle(local_class);
@@ -26,6 +27,7 @@ CLCJdbcRowSet::CLCJdbcRowSet(JavaRef row_set_object)
 
 CLCJdbcRowSet::~CLCJdbcRowSet() {
     if (Class && Object) JavaCallIntMethod(nullptr, Class, Object, "CloseResultSet", "()I");
+    delete Block;
     JavaFreeHandle(Object);
     JavaFreeHandle(Class);
     JavaFreeErrorText(LastExceptionText);
@@ -295,6 +297,25 @@ int32_t CLCJdbcRowSet::IsColumnNull(int column, uint32_t* flag) {
     if (LastExceptionText) return kDbiFail;
     *flag = v ? 1u : 0u;
     return kDbiOk;
+}
+
+int32_t CLCJdbcRowSet::FetchBlock(const char* forms, JavaByteArray* array, int* used) {
+    if (!forms || !array || !array->Handle || !used || !Class || !Object) return kDbiFail;
+    ResetText(LastExceptionText);
+    JavaRef text = JavaNewString(forms);
+    if (!text) return kDbiFail;
+    int n = JavaCallIntMethod(&LastExceptionText, Class, Object, "FetchBlock", "(Ljava/lang/String;[B)I", text,
+                              array->Handle);
+    JavaReleaseLocal(text);
+    if (LastExceptionText || n < 0 || static_cast<uint32_t>(n) > array->Capacity) return kDbiFail;
+    *used = n;
+    return kDbiOk;
+}
+
+int32_t CLCJdbcRowSet::BlockFailure() {
+    ResetText(LastExceptionText);
+    if (Class && Object) JavaCallIntMethod(&LastExceptionText, Class, Object, "BlockFailure", "()I");
+    return kDbiFail;
 }
 
 // ---- streams ---------------------------------------------------------------------------

@@ -17,6 +17,9 @@
 
 class CLCJdbcError;
 class PtrList;
+namespace dbi {
+class FetchBlockState;
+}
 
 // The Java class of the row set.
 #define LC_JAVA_CLASS_ROWSET "com/velmor/loomcraft/jdbc/LcjdbcRowSet"
@@ -72,6 +75,13 @@ public:
     // for the columns whose value the fetch does not read.
     int32_t IsColumnNull(int column, uint32_t* flag);
 
+    // Packs the next rows into `array`, each column read in the form that
+    // `forms` names (one letter per column); *used = the bytes packed.
+    int32_t FetchBlock(const char* forms, JavaByteArray* array, int* used);
+    // Raises again the failure that the packed rows end with, as the failing
+    // member raised it: always E_FAIL, its text (if any) in LastExceptionText.
+    int32_t BlockFailure();
+
     // Reads column i as a stream (text for type row 12, else binary) into a
     // list of JavaByteArray chunks in stream order; total is the sum of their
     // lengths. A null stream is S_OK with no list. The caller frees the list
@@ -83,6 +93,7 @@ public:
     JavaRef Class;            // held class LcjdbcRowSet
     JavaRef Object;           // held Java row set
     char* LastExceptionText;  // JavaErrorText of the last failed call, or null; owned
+    dbi::FetchBlockState* Block;  // rows packed for the fetch and not yet served, or null; owned
 };
 
 #endif

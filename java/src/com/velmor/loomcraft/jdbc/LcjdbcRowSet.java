@@ -41,7 +41,8 @@ public class LcjdbcRowSet {
 
     private final ResultSet rs;
     private ResultSetMetaData meta;
-    private LcjdbcError lastError;
+    LcjdbcError lastError;
+    private LcjdbcRowBlock block;
     private boolean closed;
     private boolean pastEnd;
     private boolean onRow;
@@ -242,6 +243,41 @@ public class LcjdbcRowSet {
         row().getObject(i);
         wasNull = rs.wasNull();
         return wasNull;
+    }
+
+    /**
+     * Packs the next rows into `out` for the interface, each column read in the form `forms`
+     * names (one character per column, see {@link LcjdbcRowBlock}); answers the bytes used. The
+     * values, indicators and failures are those of the per-column members; a failure ends the
+     * array and is raised again by {@link #BlockFailure} when the interface reaches it. Leaves no
+     * last error; answers -1 (kind 2 kept) only when the array could not be filled at all.
+     */
+    public int FetchBlock(String forms, byte[] out) {
+        try {
+            if (block == null) block = new LcjdbcRowBlock();
+            int used = block.fill(this, block.forms(forms), out);
+            lastError = null;
+            return used;
+        } catch (Throwable t) {
+            lastError = LcjdbcError.Own(2, "The rows could not be packed: " + t);
+            return -1;
+        }
+    }
+
+    /**
+     * Gives again the failure that the last packed rows ended with, as the failing member gave
+     * it: restores the last error then, and raises what that member raised (-1 when it raised
+     * nothing, as stepping does).
+     */
+    public int BlockFailure() throws Throwable {
+        Throwable t = block == null ? null : block.thrown;
+        lastError = block == null ? null : block.thrownError;
+        if (block != null) {
+            block.thrown = null;
+            block.thrownError = null;
+        }
+        if (t != null) throw t;
+        return -1;
     }
 
     /** True when the value read last was SQL NULL. */

@@ -1,0 +1,299 @@
+// Serving fetch requests from rows packed in blocks by the Java row set.
+#include "dbi/core/fetch_block.h"
+
+#include <cstring>
+#include <new>
+
+#include "dbi/core/hresult.h"
+#include "dbi/core/literals.h"
+#include "dbi/core/rowset.h"
+#include "platform/env.h"
+#include "runcore/column_records.h"
+#include "runcore/heap.h"
+
+namespace dbi {
+
+namespace {
+
+// Size of the Java byte array the rows are packed into.
+constexpr uint32_t kBlockBytes = 512 * 1024;
+
+// The header: rows, status, failing column.
+constexpr std::size_t kHeaderBytes = 12;
+
+// What follows the packed rows.
+constexpr int kStatusNone = -1;     // nothing packed, or all of it served
+constexpr int kStatusMore = 0;      // more rows may follow
+constexpr int kStatusEnd = 1;       // the end of rows
+constexpr int kStatusFailed = 2;    // a failure, at stepping or in a partial row
+constexpr int kStatusTooLarge = 3;  // the row set stands on a row too large to pack
+
+// Same bounds as the per-column fetch: a decimal's text room, and the
+// largest buffer a character value is read through.
+constexpr int kDecimalTextSize = 130;
+constexpr int32_t kLargestTextBuffer = 65536;
+
+// A text cell's length marks.
+constexpr int32_t kTextNotConvertible = -1;  // no UTF-8 form
+constexpr int32_t kTextTooLong = -2;         // longer than any buffer
+
+// Reads the packed cells of one row, bounded by the row's end.
+class CellReader {
+public:
+    CellReader(const unsigned char* at, std::size_t size) : at_(at), left_(size) {}
+    template <typename T>
+    bool Take(T* value) {
+        if (left_ < sizeof(T)) return false;
+        std::memcpy(value, at_, sizeof(T));
+        at_ += sizeof(T);
+        left_ -= sizeof(T);
+        return true;
+    }
+    bool Bytes(std::size_t n, const unsigned char** out) {
+        if (left_ < n) return false;
+        *out = at_;
+        at_ += n;
+        left_ -= n;
+        return true;
+    }
+
+private:
+    const unsigned char* at_;  // the next byte
+    std::size_t left_;         // bytes left in the row
+};
+
+template <typename T>
+void Store(const FetchTarget& target, const T& value) {
+    if (target.data) std::memcpy(target.data, &value, sizeof value);
+}
+
+void StoreIndicator(const FetchTarget& target, uint8_t isNull) {
+    if (!target.indicator) return;
+    int32_t indicator = isNull ? -1 : 0;
+    std::memcpy(target.indicator, &indicator, sizeof indicator);
+}
+
+// Outcome of serving one cell.
+enum class Cell { Stored, Failed, Malformed };
+
+// Stores one packed cell into `target` as FetchColumn stores the value it
+// reads: a text that does not fit the buffer, or has no UTF-8 form, fails
+// and writes nothing, as the per-column read fails.
+Cell ServeCell(CellReader& in, const FetchTarget& target, const FetchRules& rules, std::vector<char>& buffer,
+               bool* decimalFailed) {
+    uint8_t isNull = 0;
+    if (!in.Take(&isNull)) return Cell::Malformed;
+    switch (FetchFormOf(target.dbiType)) {
+        case 1: {
+            int32_t n = 0;
+            const unsigned char* bytes = nullptr;
+            if (!in.Take(&n)) return Cell::Malformed;
+            if (n >= 0 && !in.Bytes(static_cast<std::size_t>(n), &bytes)) return Cell::Malformed;
+            if (n != kTextNotConvertible && n != kTextTooLong && n < 0) return Cell::Malformed;
+            if (target.dbiType == 4) {
+                if (n < 0 || n >= kDecimalTextSize) return Cell::Failed;
+                char text[kDecimalTextSize];
+                std::memcpy(text, bytes, static_cast<std::size_t>(n));
+                text[n] = '\0';
+                unsigned char decimal[16];
+                if (!DecimalFromColumnText(text, decimal)) {
+                    *decimalFailed = true;
+                    return Cell::Failed;
+                }
+                if (target.data) std::memcpy(target.data, decimal, sizeof decimal);
+                break;
+            }
+            if (target.length < 1) return Cell::Failed;
+            int32_t size = target.length < kLargestTextBuffer ? target.length : kLargestTextBuffer;
+            if (n < 0 || n >= size) return Cell::Failed;
+            buffer.assign(static_cast<std::size_t>(size), '\0');
+            if (n > 0) std::memcpy(buffer.data(), bytes, static_cast<std::size_t>(n));
+            if (rules.trim) lcstg_trim_right(buffer.data(), ' ');
+            if (target.data) std::memcpy(target.data, buffer.data(), buffer.size());
+            break;
+        }
+        case 2: {
+            double v = 0;
+            if (!in.Take(&v)) return Cell::Malformed;
+            Store(target, v);
+            break;
+        }
+        case 3: {
+            float v = 0;
+            if (!in.Take(&v)) return Cell::Malformed;
+            Store(target, v);
+            break;
+        }
+        case 4: {
+            int32_t v = 0;
+            if (!in.Take(&v)) return Cell::Malformed;
+            Store(target, v);
+            break;
+        }
+        case 5: {
+            int16_t v = 0;
+            if (!in.Take(&v)) return Cell::Malformed;
+            Store(target, v);
+            break;
+        }
+        case 6: {
+            uint8_t v = 0;
+            if (!in.Take(&v)) return Cell::Malformed;
+            Store(target, v);
+            break;
+        }
+        case 7: case 8: case 9: {
+            int16_t year = 0;
+            uint8_t month = 0, day = 0, hour = 0, minute = 0, second = 0;
+            if (!in.Take(&year) || !in.Take(&month) || !in.Take(&day) || !in.Take(&hour) || !in.Take(&minute) ||
+                !in.Take(&second))
+                return Cell::Malformed;
+            DateTimeValue value = target.dbiType == 7   ? MakeDateValue(year, month, day)
+                                  : target.dbiType == 8 ? MakeTimeValue(hour, minute, second)
+                                                        : MakeDateTimeValue(year, month, day, hour, minute, second);
+            Store(target, value);
+            break;
+        }
+        default:
+            break;  // not read: only the indicator
+    }
+    StoreIndicator(target, isNull);
+    return Cell::Stored;
+}
+
+// Fails the fetch with a message-only error of the row set.
+BlockStep FailWithText(CLCJdbcRowSet* rowSet, const char* text) {
+    JavaFreeErrorText(rowSet->LastExceptionText);
+    rowSet->LastExceptionText = JavaCopyErrorText(text);
+    return BlockStep::Failed;
+}
+
+// The forms text of the targets.
+std::string FormsOf(const std::vector<FetchTarget>& targets) {
+    std::string forms;
+    forms.reserve(targets.size());
+    for (const FetchTarget& t : targets) forms.push_back(static_cast<char>('a' + FetchFormOf(t.dbiType)));
+    return forms;
+}
+
+// Packs the next rows into the state's array and copies them out.
+bool Fill(CLCJdbcRowSet* rowSet, FetchBlockState* state, const std::string& forms) {
+    state->status = kStatusNone;
+    state->rowsLeft = 0;
+    if (!state->array) state->array = new (std::nothrow) JavaByteArray(kBlockBytes);
+    if (!state->array || !state->array->Handle) {
+        FailWithText(rowSet, "LCJDBC Exception: no room for the rows of the result set");
+        return false;
+    }
+    int used = 0;
+    if (rowSet->FetchBlock(forms.c_str(), state->array, &used) != kDbiOk) return false;
+    state->array->Length = static_cast<uint32_t>(used);
+    state->data.resize(static_cast<std::size_t>(used));
+    if (state->array->CopyOut(state->data.data(), static_cast<uint32_t>(used)) != kDbiOk ||
+        state->data.size() < kHeaderBytes) {
+        FailWithText(rowSet, "LCJDBC Exception: the rows of the result set could not be read");
+        return false;
+    }
+    int32_t header[3];
+    std::memcpy(header, state->data.data(), sizeof header);
+    if (header[0] < 0 || header[1] < kStatusMore || header[1] > kStatusTooLarge ||
+        (header[0] == 0 && header[1] == kStatusMore)) {
+        FailWithText(rowSet, "LCJDBC Exception: the rows of the result set could not be read");
+        return false;
+    }
+    state->forms = forms;
+    state->rowsLeft = header[0];
+    state->status = header[1];
+    state->failColumn = header[2];
+    state->pos = kHeaderBytes;
+    return true;
+}
+
+// Serves the row at the state's position: every column, or the columns
+// before `stopColumn` (a partial row; 0 for a whole one). Failed when a
+// cell fails; the position moves past the row in every case.
+BlockStep ServeRow(CLCJdbcRowSet* rowSet, FetchBlockState* state, const std::vector<FetchTarget>& targets,
+                   int stopColumn, const FetchRules& rules, std::vector<char>& buffer, bool* decimalFailed) {
+    const char* malformed = "LCJDBC Exception: the rows of the result set could not be read";
+    int32_t rowBytes = 0;
+    if (state->data.size() - state->pos < sizeof rowBytes) return FailWithText(rowSet, malformed);
+    std::memcpy(&rowBytes, state->data.data() + state->pos, sizeof rowBytes);
+    if (rowBytes < static_cast<int32_t>(sizeof rowBytes) ||
+        static_cast<std::size_t>(rowBytes) > state->data.size() - state->pos)
+        return FailWithText(rowSet, malformed);
+    CellReader in(state->data.data() + state->pos + sizeof rowBytes, static_cast<std::size_t>(rowBytes) - sizeof rowBytes);
+    state->pos += static_cast<std::size_t>(rowBytes);
+    std::size_t count = stopColumn > 0 ? static_cast<std::size_t>(stopColumn - 1) : targets.size();
+    if (count > targets.size()) return FailWithText(rowSet, malformed);
+    // A failure of the fetch itself leaves no Java text, as the per-column
+    // read that fails after the value arrived.
+    JavaFreeErrorText(rowSet->LastExceptionText);
+    rowSet->LastExceptionText = nullptr;
+    for (std::size_t i = 0; i < count; ++i) {
+        Cell c = ServeCell(in, targets[i], rules, buffer, decimalFailed);
+        if (c == Cell::Malformed) return FailWithText(rowSet, malformed);
+        if (c == Cell::Failed) return BlockStep::Failed;
+    }
+    return BlockStep::Row;
+}
+
+}  // namespace
+
+FetchBlockState::FetchBlockState()
+    : perColumn(false), array(nullptr), pos(0), rowsLeft(0), status(kStatusNone), failColumn(0) {
+    std::string path;
+    perColumn = plat::GetEnv(LC_FETCH_PATH_VARIABLE, path) && path == "columns";
+}
+
+FetchBlockState::~FetchBlockState() { delete array; }
+
+int FetchFormOf(int32_t dbiType) {
+    switch (dbiType) {
+        case 1: case 2: case 18: case 4: return 1;
+        case 3: return 2;
+        case 21: return 3;
+        case 5: case 20: case 22: return 4;
+        case 6: case 19: return 5;
+        case 11: return 6;
+        case 7: return 7;
+        case 8: return 8;
+        case 9: return 9;
+        default: return 0;
+    }
+}
+
+BlockStep NextBlockRow(CLCJdbcRowSet* rowSet, const std::vector<FetchTarget>& targets, const FetchRules& rules,
+                       std::vector<char>& buffer, bool* decimalFailed) {
+    FetchBlockState* state = rowSet->Block;
+    std::string forms = FormsOf(targets);
+    for (;;) {
+        bool rowsWaiting = state->rowsLeft > 0 || (state->status == kStatusFailed && state->failColumn > 0);
+        if (rowsWaiting && forms != state->forms)
+            return FailWithText(rowSet, "LCJDBC Exception: the column types changed while rows were fetched");
+        if (state->rowsLeft > 0) {
+            --state->rowsLeft;
+            return ServeRow(rowSet, state, targets, 0, rules, buffer, decimalFailed);
+        }
+        switch (state->status) {
+            case kStatusEnd:
+                return BlockStep::End;
+            case kStatusFailed: {
+                state->status = kStatusNone;
+                if (state->failColumn > 0) {
+                    BlockStep s = ServeRow(rowSet, state, targets, state->failColumn, rules, buffer, decimalFailed);
+                    if (s != BlockStep::Row) return s;
+                }
+                rowSet->BlockFailure();
+                return BlockStep::Failed;
+            }
+            case kStatusTooLarge:
+                state->status = kStatusNone;
+                return BlockStep::Direct;
+            default:
+                if (!Fill(rowSet, state, forms)) return BlockStep::Failed;
+                break;
+        }
+    }
+}
+
+}  // namespace dbi

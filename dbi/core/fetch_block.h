@@ -1,0 +1,67 @@
+// Fetching rows in blocks: the row set packs several rows at once on the
+// Java side (each value read through the member the per-column fetch would
+// call, in the same order), and each fetch request serves the next row from
+// the packed rows. Values, NULL indicators, failures and the row each
+// belongs to are those of the per-column fetch; a row set's failure is
+// raised again by the Java side when the fetch reaches the row it belongs to.
+//
+// The environment variable LC_FETCH_PATH set to "columns" keeps the
+// per-column fetch for the row sets made while it is set; any other value
+// or none moves rows in blocks.
+#ifndef LC_DBI_CORE_FETCH_BLOCK_H
+#define LC_DBI_CORE_FETCH_BLOCK_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dbi/core/fetch.h"
+
+class CLCJdbcRowSet;
+class JavaByteArray;
+
+namespace dbi {
+
+#define LC_FETCH_PATH_VARIABLE "LC_FETCH_PATH"
+
+// What the next row of the packed rows is.
+enum class BlockStep {
+    Row,     // a row: its values are in the variables
+    End,     // the end of rows
+    Failed,  // the fetch failed: the row set's error, or a decimal the run-time cannot hold
+    Direct,  // the row set stands on a row too large to pack: read it column by column
+};
+
+// The packed rows of one row set not yet served; owned by the row set.
+class FetchBlockState {
+public:
+    FetchBlockState();
+    ~FetchBlockState();
+    FetchBlockState(const FetchBlockState&) = delete;
+    FetchBlockState& operator=(const FetchBlockState&) = delete;
+
+    bool perColumn;                   // the per-column fetch was asked for when the row set was made
+    JavaByteArray* array;             // the Java byte array the rows are packed into; owned
+    std::string forms;                // the column forms the packed rows were read in
+    std::vector<unsigned char> data;  // the packed rows, copied out of the array
+    std::size_t pos;                  // where the next row starts in data
+    int rowsLeft;                     // whole rows not yet served
+    int status;                       // what follows the rows (see the Java side), -1 nothing
+    int failColumn;                   // the failing column when status says failed (0: stepping)
+};
+
+// The form in which a column of `dbiType` is read ('a' plus it is its
+// letter in the forms text): 0 unread, 1 text (also decimals), 2 double,
+// 3 float, 4 int, 5 short, 6 byte, 7 date, 8 time, 9 date-time.
+int FetchFormOf(int32_t dbiType);
+
+// Steps to the next row of the packed rows, packing more when none is left,
+// and stores a row's values into `targets` (column 1 first) as FetchColumn
+// does. A decimal the run-time cannot hold sets `*decimalFailed`.
+BlockStep NextBlockRow(CLCJdbcRowSet* rowSet, const std::vector<FetchTarget>& targets, const FetchRules& rules,
+                       std::vector<char>& buffer, bool* decimalFailed);
+
+}  // namespace dbi
+
+#endif

@@ -1,0 +1,185 @@
+// Fetches that cross the ways rows are moved: thousands of rows, rows large
+// enough to leave a block early or to be read column by column, and
+// failures of one row (a value the driver cannot convert, a text that does
+// not fit, a decimal the run-time cannot hold) that must land on that row
+// while the rows around it arrive whole. The test executable runs once with
+// rows moved in blocks and once per column; the expectations are the same.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "connection.h"
+#include "runcore/column_records.h"
+#include "runcore/decimal.h"
+
+namespace {
+
+using stmttest::Bound;
+using stmttest::Connection;
+using stmttest::Database;
+using stmttest::Read;
+
+std::string Text(const Bound& b) { return std::string(reinterpret_cast<const char*>(b.data.data())); }
+
+int32_t Int(const Bound& b) {
+    int32_t v;
+    std::memcpy(&v, b.data.data(), sizeof v);
+    return v;
+}
+
+ColumnDescriptor* Descriptor(Connection& c, std::size_t i) {
+    return const_cast<ColumnDescriptor*>(c.Descriptors().at(i));
+}
+
+class Blocks : public ::testing::TestWithParam<Database> {
+protected:
+    bool is(const char* name) const { return std::strcmp(GetParam().name, name) == 0; }
+    void Drop(Connection& c, const char* table) {
+        if (is("PostgreSQL")) c.Request(88, (std::string("drop table if exists ") + table).c_str());
+    }
+};
+
+TEST_P(Blocks, TenThousandRowsArriveInOrderAndEndOnce) {
+    if (!stmttest::Available(GetParam())) GTEST_SKIP() << "no PostgreSQL server (LC_PG_URL unset)";
+    Connection c(GetParam(), "many");
+    ASSERT_TRUE(c.connected()) << c.Error();
+    Drop(c, "lc_digits");
+    Drop(c, "lc_many");
+    c.Exec("create table lc_digits (d integer)");
+    for (int d = 0; d < 10; ++d) c.Exec("insert into lc_digits values (" + std::to_string(d) + ")");
+    c.Exec("create table lc_many (k integer, t varchar(12))");
+    c.Exec("insert into lc_many (k) select a.d * 1000 + b.d * 100 + e.d * 10 + f.d "
+           "from lc_digits a, lc_digits b, lc_digits e, lc_digits f");
+    c.Exec("update lc_many set t = 'odd' where k - (k / 2) * 2 = 1");
+    std::vector<Bound> v;
+    ASSERT_EQ(c.Describe("select k, t from lc_many order by k", &v), 0) << c.Error();
+    int rows = 0;
+    bool inOrder = true;
+    for (;;) {
+        int32_t rc = c.Request(23);
+        if (rc == 1) break;
+        ASSERT_EQ(rc, 0) << "row " << rows + 1 << ": " << c.Error();
+        inOrder = inOrder && Int(v[0]) == rows && v[0].indicator == 0 &&
+                  v[1].indicator == (rows % 2 ? 0 : -1) && Text(v[1]) == (rows % 2 ? "odd" : "");
+        ++rows;
+    }
+    EXPECT_EQ(rows, 10000);
+    EXPECT_TRUE(inOrder);
+}
+
+TEST_P(Blocks, LargeRowsArriveWholeBetweenSmallOnes) {
+    if (!stmttest::Available(GetParam())) GTEST_SKIP() << "no PostgreSQL server (LC_PG_URL unset)";
+    Connection c(GetParam(), "large");
+    ASSERT_TRUE(c.connected()) << c.Error();
+    Drop(c, "lc_large");
+    c.Exec("create table lc_large (k integer, v varchar(30000))");
+    const int kRows = 40;
+    for (int k = 1; k <= kRows; ++k) {
+        // Every fourth row small; the others 30,000 characters of one letter.
+        std::string value(k % 4 == 0 ? 3 : 30000, static_cast<char>('a' + k % 26));
+        c.Exec("insert into lc_large values (" + std::to_string(k) + ", '" + value + "')");
+    }
+    // Two columns: some tens of large rows per block. Eighteen: one row is
+    // larger than a block and is read column by column.
+    for (int copies : {1, 18}) {
+        std::string sql = "select k";
+        for (int i = 0; i < copies; ++i) sql += ", v";
+        sql += " from lc_large order by k";
+        std::vector<Bound> v;
+        ASSERT_EQ(c.Describe(sql, &v), 0) << c.Error();
+        for (int k = 1; k <= kRows; ++k) {
+            ASSERT_EQ(c.Request(23), 0) << "row " << k << ": " << c.Error();
+            ASSERT_EQ(Int(v[0]), k);
+            std::string value(k % 4 == 0 ? 3 : 30000, static_cast<char>('a' + k % 26));
+            for (int i = 1; i <= copies; ++i) {
+                ASSERT_EQ(Text(v[i]), value) << "row " << k << " column " << i + 1;
+                ASSERT_EQ(v[i].indicator, 0);
+            }
+        }
+        EXPECT_EQ(c.Request(23), 1) << copies;
+    }
+}
+
+TEST_P(Blocks, FailureOfOneRowLandsOnThatRow) {
+    if (!stmttest::Available(GetParam())) GTEST_SKIP() << "no PostgreSQL server (LC_PG_URL unset)";
+    Connection c(GetParam(), "fail");
+    ASSERT_TRUE(c.connected()) << c.Error();
+    Drop(c, "lc_fail");
+    c.Exec("create table lc_fail (k integer, n varchar(10), t varchar(10), j integer)");
+    c.Exec("insert into lc_fail values (1, '10', 'ab', 100)");
+    c.Exec("insert into lc_fail values (2, 'xyz', 'ab', 200)");       // n is no integer
+    c.Exec("insert into lc_fail values (3, '30', 'abcdefgh', 300)");  // t does not fit 5 bytes
+    c.Exec("insert into lc_fail values (4, '40', null, 400)");
+    std::vector<Bound> v;
+    ASSERT_EQ(c.Describe("select k, n, t, j from lc_fail order by k", &v), 0) << c.Error();
+    // The run-time reads n as an integer and gives t a variable of 5 bytes.
+    Descriptor(c, 1)->DbiType = 5;
+    Descriptor(c, 2)->Length = 5;
+
+    ASSERT_EQ(c.Request(23), 0) << c.Error();
+    EXPECT_EQ(Int(v[1]), 10);
+    EXPECT_EQ(Text(v[2]), "ab");
+    EXPECT_EQ(Int(v[3]), 100);
+
+    v[3].data.assign(v[3].data.size(), 0xAB);
+    int32_t rc = c.Request(23);
+    if (is("SQLite")) {
+        // SQLite's driver reads a text that is no number as 0.
+        EXPECT_EQ(rc, 0) << c.Error();
+        EXPECT_EQ(Int(v[1]), 0);
+        EXPECT_EQ(Int(v[3]), 200);
+    } else {
+        EXPECT_NE(rc, 0);
+        EXPECT_FALSE(c.Error().empty());
+        EXPECT_EQ(Int(v[0]), 2);  // the column before the failure was stored
+        EXPECT_EQ(v[3].data, std::vector<unsigned char>(v[3].data.size(), 0xAB));  // the one after was not
+    }
+
+    v[2].indicator = 12345;
+    EXPECT_NE(c.Request(23), 0);  // row 3: t does not fit
+    EXPECT_EQ(Int(v[0]), 3);
+    EXPECT_EQ(Int(v[1]), 30);
+    EXPECT_EQ(v[2].indicator, 12345);
+
+    ASSERT_EQ(c.Request(23), 0) << c.Error();  // the fetch goes on with row 4
+    EXPECT_EQ(Int(v[0]), 4);
+    EXPECT_EQ(Int(v[1]), 40);
+    EXPECT_EQ(v[2].indicator, -1);
+    EXPECT_EQ(Text(v[2]), "");
+    EXPECT_EQ(Int(v[3]), 400);
+    EXPECT_EQ(c.Request(23), 1);
+}
+
+TEST_P(Blocks, DecimalTheRunTimeCannotHoldFailsItsRowOnly) {
+    if (!stmttest::Available(GetParam())) GTEST_SKIP() << "no PostgreSQL server (LC_PG_URL unset)";
+    if (is("SQLite")) GTEST_SKIP() << "SQLite keeps decimals as doubles";
+    Connection c(GetParam(), "decimal");
+    ASSERT_TRUE(c.connected()) << c.Error();
+    Drop(c, "lc_wide");
+    c.Exec("create table lc_wide (k integer, d decimal(30,0))");
+    c.Exec("insert into lc_wide values (1, 12)");
+    c.Exec("insert into lc_wide values (2, 1234567890123456789012345)");
+    c.Exec("insert into lc_wide values (3, 34)");
+    std::vector<Bound> v;
+    ASSERT_EQ(c.Describe("select k, d from lc_wide order by k", &v), 0) << c.Error();
+    ASSERT_EQ(Read(Descriptor(c, 1)->DbiType), 4);
+    ASSERT_EQ(c.Request(23), 0) << c.Error();
+    EXPECT_EQ(c.Request(23), 999);
+    EXPECT_NE(c.Error().find("18 decimal digits"), std::string::npos) << c.Error();
+    EXPECT_EQ(Int(v[0]), 2);
+    ASSERT_EQ(c.Request(23), 0) << c.Error();
+    EXPECT_EQ(Int(v[0]), 3);
+    RuntimeDecimal d;
+    std::memcpy(&d, v[1].data.data(), sizeof d);
+    char text[LC_DECIMAL_TEXT_SIZE];
+    ASSERT_TRUE(rtDecimalToText(text, &d));
+    EXPECT_STREQ(text, "34");
+    EXPECT_EQ(c.Request(23), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, Blocks, ::testing::ValuesIn(stmttest::kDatabases),
+                         [](const ::testing::TestParamInfo<Database>& info) { return info.param.name; });
+
+}  // namespace
