@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "classpath.h"
+#include "commands.h"
 #include "options.h"
 #include "platform/console.h"
 #include "platform/env.h"
@@ -66,6 +67,12 @@ bool RunInput(lcsql::Runner& runner) {
     for (;;) {
         if (prompt) std::cerr << (splitter.InStatement() ? "   -> " : "lcsql> ") << std::flush;
         if (!std::getline(std::cin, line)) break;
+        // A backslash command stands on a line of its own and needs no ';'.
+        if (!splitter.InStatement() && lcsql::IsBackslashCommand(line)) {
+            if (!runner.Run(line)) ok = false;
+            if (runner.Interrupted() || plat::InterruptRequested()) return false;
+            continue;
+        }
         splitter.Feed(line + "\n", &ready);
         for (const std::string& statement : ready) {
             if (!runner.Run(statement)) ok = false;

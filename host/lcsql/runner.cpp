@@ -1,6 +1,8 @@
 // The requests lcsql sends for each statement.
 #include "runner.h"
 
+#include <cctype>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -8,8 +10,11 @@
 #include "statements.h"
 #include "platform/console.h"
 #include "platform/env.h"
+#include "platform/pump.h"
 #include "runcore/dbparm.h"
+#include "runcore/catalog_records.h"
 #include "runcore/descriptor_list.h"
+#include "runcore/heap.h"
 #include "runcore/list.h"
 
 namespace lcsql {
@@ -22,10 +27,25 @@ enum : uint32_t {
     kRequestDisconnect = 4,
     kRequestExecuteDescribe = 22,
     kRequestFetch = 23,
+    kRequestTableList = 7,
     kRequestConnect = 35,
     kRequestAffectedRows = 38,
+    kRequestProcedureList = 73,
     kRequestExecuteImmediate = 88,
+    kRequestExecuteAsync = 102,
 };
+
+// ASCII case-insensitive equality of two names.
+bool SameName(const std::string& a, const char* b) {
+    size_t i = 0;
+    for (; i < a.size() && b[i]; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return i == a.size() && b[i] == '\0';
+}
+
+// A heap text of a list entry as a printed value ("" for none).
+std::string EntryText(const char* text) { return text ? text : ""; }
 
 // ReturnCode at the end of rows.
 constexpr int32_t kEndOfRows = 1;
@@ -84,9 +104,13 @@ bool Runner::Connect() {
     }
     block_->LogId = user.empty() ? nullptr : &user[0];
     block_->LogPass = password.empty() ? nullptr : &password[0];
-    // No command runs asynchronously, and the catalog tables are never made
+    // Commands run asynchronously when the DBParm Async is given (the
+    // interface then looks at its value); the catalog tables are never made
     // in the user's database.
-    block_->AsyncAllowed = 0;
+    async_ = false;
+    for (const DbParmSetting& parm : options_.dbparms)
+        if (SameName(parm.name, "Async")) async_ = true;
+    block_->AsyncAllowed = async_ ? 1 : 0;
     block_->NoCatalog = 1;
     bool ok = Request(kRequestConnect);
     // The texts end here: the block must not point at them.
@@ -95,8 +119,11 @@ bool Runner::Connect() {
     block_->LogPass = nullptr;
     if (!ok) return false;
     connected_ = true;
-    // The VM exists now and has installed its own handlers: take Ctrl+C.
+    // The VM exists now and has installed its own handlers: take Ctrl+C,
+    // both as the host's interrupt flag and as a Ctrl+C typed to the wait
+    // of an asynchronous execute.
     plat::CatchInterrupt();
+    plat::MapInterruptToCtrlC();
     return true;
 }
 
@@ -104,13 +131,33 @@ bool Runner::Run(const std::string& statement) {
     interrupted_ = false;
     sqlText_ = statement;
     block_->SqlText = &sqlText_[0];
-    bool ok = IsQueryStatement(statement) ? RunQuery(statement) : RunOther(statement);
+    bool ok;
+    if (IsBackslashCommand(statement)) {
+        ListCommand command;
+        std::string error;
+        ok = ParseListCommand(statement, &command, &error);
+        if (ok)
+            ok = List(command);
+        else
+            err_ << "error: " << error << std::endl;
+    } else {
+        ok = IsQueryStatement(statement) ? RunQuery(statement) : RunOther(statement);
+    }
     block_->SqlText = nullptr;
     return ok;
 }
 
 bool Runner::RunOther(const std::string&) {
-    if (!Request(kRequestExecuteImmediate)) return false;
+    if (async_) {
+        // Prepared and executed asynchronously: a Ctrl+C cancels it.
+        if (!Request(kRequestPrepare)) return false;
+        if (!Request(kRequestExecuteAsync)) {
+            if (plat::InterruptRequested()) interrupted_ = true;
+            return false;
+        }
+    } else if (!Request(kRequestExecuteImmediate)) {
+        return false;
+    }
     if (!Request(kRequestAffectedRows)) return false;
     if (!options_.csv) {
         long long rows = static_cast<long long>(static_cast<intptr_t>(block_->ResultValue));
@@ -178,6 +225,70 @@ bool Runner::RunQuery(const std::string&) {
     }
     if (interrupted_) err_ << "error: interrupted" << std::endl;
     return ok;
+}
+
+void Runner::PrintList(const std::vector<ResultColumn>& headings, const std::vector<std::vector<Cell>>& rows) {
+    std::unique_ptr<ResultPrinter> printer;
+    if (options_.csv)
+        printer = std::make_unique<CsvPrinter>(out_);
+    else
+        printer = std::make_unique<TablePrinter>(out_);
+    printer->Begin(headings);
+    for (const auto& row : rows) printer->Row(row);
+    printer->End();
+}
+
+bool Runner::List(const ListCommand& command) {
+    return command.kind == ListKind::kTables ? ListTables(command) : ListProcedures(command);
+}
+
+bool Runner::ListTables(const ListCommand& command) {
+    // Every table: the patterns are matched here, since the request takes a
+    // name literally.
+    block_->SqlText = nullptr;
+    block_->OwnerName = nullptr;
+    if (!Request(kRequestTableList)) return false;
+    auto* list = reinterpret_cast<RuntimeList*>(block_->ResultValue);
+    block_->ResultValue = 0;
+    std::vector<std::vector<Cell>> rows;
+    for (void* record = lcstg_list_first(list); record; record = lcstg_list_next(list)) {
+        auto* entry = static_cast<TableEntry*>(record);
+        std::string owner = EntryText(entry->Owner);
+        std::string name(entry->Name, strnlen(entry->Name, sizeof entry->Name));
+        uint32_t isView = entry->IsView;
+        uint32_t isSystem = entry->IsSystem;
+        if (MatchesPattern(command.ownerPattern, owner) && MatchesPattern(command.namePattern, name)) {
+            std::string type = std::string(isSystem ? "SYSTEM " : "") + (isView ? "VIEW" : "TABLE");
+            rows.push_back({Cell(owner), Cell(name), Cell(type)});
+        }
+        // The list is the host's now: its texts go back to the heap.
+        lcstg_free(block_->HeapHandle, entry->Owner);
+        lcstg_free(block_->HeapHandle, entry->Comment);
+        entry->Owner = nullptr;
+        entry->Comment = nullptr;
+    }
+    if (list) lcstg_list_free_all(list);
+    PrintList({{"owner", false}, {"name", false}, {"type", false}}, rows);
+    return true;
+}
+
+bool Runner::ListProcedures(const ListCommand& command) {
+    if (!Request(kRequestProcedureList)) return false;
+    auto* list = reinterpret_cast<RuntimeList*>(block_->ResultValue);
+    block_->ResultValue = 0;
+    std::vector<std::vector<Cell>> rows;
+    for (void* record = lcstg_list_first(list); record; record = lcstg_list_next(list)) {
+        auto* entry = static_cast<ProcedureEntry*>(record);
+        std::string owner = EntryText(entry->Owner);
+        std::string name(entry->Name, strnlen(entry->Name, sizeof entry->Name));
+        if (MatchesPattern(command.ownerPattern, owner) && MatchesPattern(command.namePattern, name))
+            rows.push_back({Cell(owner), Cell(name)});
+        lcstg_free(block_->HeapHandle, entry->Owner);
+        entry->Owner = nullptr;
+    }
+    if (list) lcstg_list_free_all(list);
+    PrintList({{"owner", false}, {"name", false}}, rows);
+    return true;
 }
 
 }  // namespace lcsql

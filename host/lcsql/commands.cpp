@@ -1,0 +1,83 @@
+// Parsing lcsql's backslash commands and matching their name patterns.
+#include "commands.h"
+
+#include <cctype>
+#include <sstream>
+#include <vector>
+
+namespace lcsql {
+
+namespace {
+
+// ASCII lower case of one byte; other bytes unchanged.
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Matches pattern[p..] against text[t..] iteratively (backtracking to the
+// last %), so long texts and many %s stay linear in practice.
+bool Match(const std::string& pattern, const std::string& text) {
+    size_t p = 0, t = 0, star = std::string::npos, mark = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == '%') {
+            star = p++;
+            mark = t;
+        } else if (p < pattern.size() && (pattern[p] == '_' || Lower(pattern[p]) == Lower(text[t]))) {
+            ++p;
+            ++t;
+        } else if (star != std::string::npos) {
+            p = star + 1;
+            t = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '%') ++p;
+    return p == pattern.size();
+}
+
+}  // namespace
+
+bool IsBackslashCommand(const std::string& statement) {
+    size_t i = statement.find_first_not_of(" \t\r\n");
+    return i != std::string::npos && statement[i] == '\\';
+}
+
+bool ParseListCommand(const std::string& statement, ListCommand* command, std::string* error) {
+    std::istringstream in(statement);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) words.push_back(word);
+    if (words.empty()) {
+        *error = "empty command";
+        return false;
+    }
+    if (words[0] == "\\tables") {
+        command->kind = ListKind::kTables;
+    } else if (words[0] == "\\procedures") {
+        command->kind = ListKind::kProcedures;
+    } else {
+        *error = "unknown command " + words[0] + " (known: \\tables [pattern], \\procedures [pattern])";
+        return false;
+    }
+    if (words.size() > 2) {
+        *error = words[0] + " takes one pattern at most";
+        return false;
+    }
+    command->ownerPattern.clear();
+    command->namePattern.clear();
+    if (words.size() == 2) {
+        const std::string& pattern = words[1];
+        size_t dot = pattern.find('.');
+        if (dot == std::string::npos) {
+            command->namePattern = pattern;
+        } else {
+            command->ownerPattern = pattern.substr(0, dot);
+            command->namePattern = pattern.substr(dot + 1);
+        }
+    }
+    return true;
+}
+
+bool MatchesPattern(const std::string& pattern, const std::string& text) {
+    return pattern.empty() || Match(pattern, text);
+}
+
+}  // namespace lcsql

@@ -1,0 +1,39 @@
+// lcsql's own commands, written on a line of their own or as a statement
+// that starts with a backslash: \tables [pattern] lists the tables and
+// \procedures [pattern] the stored procedures of the database.
+#ifndef LC_HOST_LCSQL_COMMANDS_H
+#define LC_HOST_LCSQL_COMMANDS_H
+
+#include <string>
+
+namespace lcsql {
+
+// Which list a command asks for.
+enum class ListKind {
+    kTables,      // \tables
+    kProcedures,  // \procedures
+};
+
+// A parsed \tables or \procedures command.
+struct ListCommand {
+    ListKind kind = ListKind::kTables;  // what to list
+    std::string ownerPattern;           // pattern of the owner ("" matches every owner)
+    std::string namePattern;            // pattern of the name ("" matches every name)
+};
+
+// True when `statement` (leading blanks allowed) starts with a backslash.
+bool IsBackslashCommand(const std::string& statement);
+
+// Parses "\tables [pattern]" or "\procedures [pattern]". The pattern is
+// [owner.]name; each part may use % (any run of characters) and _ (any one
+// character). False, with `error` set, for any other backslash command or
+// for more than one pattern.
+bool ParseListCommand(const std::string& statement, ListCommand* command, std::string* error);
+
+// True when `text` matches the LIKE-style `pattern` (% and _), letters
+// compared without regard to ASCII case. An empty pattern matches anything.
+bool MatchesPattern(const std::string& pattern, const std::string& text);
+
+}  // namespace lcsql
+
+#endif
