@@ -30,7 +30,8 @@ public:
     int32_t PeekExecuteAsync(int32_t* state) override {
         size_t i = peeks_ < states_.size() ? peeks_ : states_.size() - 1;
         ++peeks_;
-        statesSeen_.push_back(block_->AsyncState);
+        uint32_t asyncState = block_->AsyncState;
+        statesSeen_.push_back(asyncState);
         *state = states_[i];
         // As the command does: -1 and the bridge's failure value fail.
         return (*state == -1 || *state == -1001) ? kDbiFail : kDbiOk;
