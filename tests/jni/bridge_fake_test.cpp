@@ -256,11 +256,11 @@ TEST_F(CachedIds, FailedLookupIsNeverKept) {
     Slot s;
     EXPECT_EQ(JavaCallIntMethod(&s, cls, obj, "Late", "()I"), 5);
     EXPECT_EQ(s.text, nullptr);
-    Slot f;
-    EXPECT_EQ(JavaGetStaticIntField(&f, cls, "NOPE"), -1001);
-    EXPECT_EQ(f.str(), "java.lang.NoSuchFieldError: NOPE");
-    EXPECT_EQ(JavaGetStaticIntField(&f, cls, "NOPE"), -1001);
-    EXPECT_EQ(f.str(), "java.lang.NoSuchFieldError: NOPE");
+    for (int i = 0; i < 2; ++i) {
+        Slot f;
+        EXPECT_EQ(JavaGetStaticIntField(&f, cls, "NOPE"), -1001);
+        EXPECT_EQ(f.str(), "java.lang.NoSuchFieldError: NOPE");
+    }
 }
 
 TEST_F(CachedIds, ReleasedHeldReferenceKeepsNoIds) {
