@@ -115,7 +115,11 @@ const char* UsageText() {
            "Runs SQL statements through the database interface. Without --driver and --url\n"
            "it uses an embedded in-memory database; without -e or -f it reads statements\n"
            "ended by ';' from standard input. The password is read from the environment\n"
-           "variable VAR, never from the command line.\n";
+           "variable VAR, never from the command line.\n"
+           "  \\tables [[owner.]name]      lists the tables and views (% and _ match)\n"
+           "  \\procedures [[owner.]name]  lists the stored procedures\n"
+           "With --dbparm Async=1 a statement other than a query runs asynchronously and\n"
+           "Ctrl+C cancels it on the database.\n";
 }
 
 }  // namespace lcsql
