@@ -203,6 +203,27 @@ TEST_F(H2Async, WithoutAsyncAllowedRequest102RunsSynchronously) {
     EXPECT_EQ(c_->AffectedRows(), 1);
 }
 
+TEST_F(H2Async, AnExecuteStatementWaitsThroughThePumpToo) {
+    WatchingPump pump(0, 500);
+    PumpInstalled installed(&pump);
+    c_->block()->ArgumentValue = 1;  // the first result set
+    ASSERT_EQ(c_->Request(75, "execute lc_sleep 1200"), 0) << c_->Error();
+    EXPECT_GE(pump.Rounds(), 2);
+    EXPECT_EQ(Read(c_->block()->AsyncState), 0u);
+}
+
+TEST_F(H2Async, CtrlCCancelsAnExecuteStatement) {
+    WatchingPump pump(2, 500);
+    PumpInstalled installed(&pump);
+    c_->block()->ArgumentValue = 1;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(c_->Request(75, "execute lc_sleep 60000"), 999);
+    EXPECT_EQ(c_->Error(), "Request has been cancelled.");
+    EXPECT_EQ(pump.Rounds(), 2);
+    EXPECT_EQ(c_->QueryOne("select cast(3 as varchar(10))"), "3");
+    EXPECT_LT(SecondsSince(start), 20.0);
+}
+
 // ---- PostgreSQL: pg_sleep, and the backend seen in pg_stat_activity ----------
 
 class PgAsync : public ::testing::Test {
