@@ -1,0 +1,219 @@
+// Serving fetches from packed rows over a fake row set (no VM), also under
+// the sanitizers: rows and the end of rows, a failure at stepping or inside
+// a row raised again on that row, texts that do not fit, rows too large to
+// pack, column types changed between requests, and packed data that is cut
+// short or claims more than it holds.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dbi/core/error.h"
+#include "dbi/core/fetch_block.h"
+#include "dbi/core/rowset.h"
+#include "tests/jni/fake_jni.h"
+
+using fakejni::FakeJni;
+using fakejni::FakeRef;
+
+namespace {
+
+// Builds packed rows as the Java side lays them out.
+class Packed {
+public:
+    Packed(int rows, int status, int failColumn) { Put(rows), Put(status), Put(failColumn); }
+    template <typename T>
+    Packed& Put(T v) {
+        const auto* p = reinterpret_cast<const unsigned char*>(&v);
+        bytes.insert(bytes.end(), p, p + sizeof v);
+        return *this;
+    }
+    Packed& Row() {
+        rowStart = bytes.size();
+        return Put(int32_t{0});
+    }
+    Packed& Int(int32_t v, bool isNull = false) { return Put(uint8_t{isNull}).Put(v); }
+    Packed& Text(const std::string& t, bool isNull = false) {
+        Put(uint8_t{isNull}).Put(static_cast<int32_t>(t.size()));
+        bytes.insert(bytes.end(), t.begin(), t.end());
+        return *this;
+    }
+    Packed& Mark(int32_t mark) { return Put(uint8_t{0}).Put(mark); }
+    // Closes the row: its size goes into its first int.
+    Packed& End() {
+        int32_t size = static_cast<int32_t>(bytes.size() - rowStart);
+        std::memcpy(&bytes[rowStart], &size, sizeof size);
+        return *this;
+    }
+    std::vector<unsigned char> bytes;
+    std::size_t rowStart = 0;
+};
+
+class FakeBlocks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fake.AddClass(LC_JAVA_CLASS_ROWSET);
+        Define("CloseResultSet", "()I", [](FakeRef*, const std::vector<jvalue>&) { return fakejni::Int(0); });
+        Define("FetchBlock", "(Ljava/lang/String;[B)I", [this](FakeRef*, const std::vector<jvalue>& a) {
+            forms_seen.push_back(FakeJni::Ref(a[0].l)->text);
+            if (next >= blocks.size()) return fakejni::Int(-1);
+            const std::vector<unsigned char>& b = blocks[next++].bytes;
+            std::memcpy(FakeJni::Ref(a[1].l)->bytes.data(), b.data(), b.size());
+            return fakejni::Int(static_cast<jint>(b.size()));
+        });
+        Define("BlockFailure", "()I", [this](FakeRef*, const std::vector<jvalue>&) {
+            ++failures_raised;
+            if (!raise.empty()) fake.Throw(raise);
+            return fakejni::Int(-1);
+        });
+        rs = new CLCJdbcRowSet(reinterpret_cast<JavaRef>(fake.NewObject(LC_JAVA_CLASS_ROWSET)));
+        rs->Block = new dbi::FetchBlockState();
+        targets = {dbi::FetchTarget{&number, &numberIndicator, 4, 5},
+                   dbi::FetchTarget{text, &textIndicator, static_cast<int32_t>(sizeof text), 2}};
+    }
+    void TearDown() override {
+        delete rs;
+        EXPECT_EQ(fake.calls_with_pending, 0);
+    }
+    void Define(const char* name, const char* desc, fakejni::Method m) {
+        fake.Define(LC_JAVA_CLASS_ROWSET, name, desc, std::move(m));
+    }
+    dbi::BlockStep Next() {
+        std::vector<char> buffer;
+        decimalFailed = false;
+        return dbi::NextBlockRow(rs, targets, dbi::FetchRules{true}, buffer, &decimalFailed);
+    }
+    std::string Error() const { return rs->LastExceptionText ? rs->LastExceptionText : ""; }
+
+    FakeJni fake;
+    CLCJdbcRowSet* rs = nullptr;
+    std::vector<Packed> blocks;          // what FetchBlock answers, one per call
+    std::size_t next = 0;                // the next block to answer
+    std::vector<std::string> forms_seen; // the forms of every FetchBlock call
+    int failures_raised = 0;             // BlockFailure calls
+    std::string raise;                   // what BlockFailure raises ("" nothing)
+    std::vector<dbi::FetchTarget> targets;
+    int32_t number = 0, numberIndicator = 12345, textIndicator = 12345;
+    char text[6] = {};
+    bool decimalFailed = false;
+};
+
+TEST_F(FakeBlocks, RowsThenTheEndOfRows) {
+    blocks.push_back(Packed(2, 1, 0).Row().Int(7).Text("ab  ").End().Row().Int(0, true).Text("", true).End());
+    ASSERT_EQ(Next(), dbi::BlockStep::Row) << Error();
+    EXPECT_EQ(number, 7);
+    EXPECT_STREQ(text, "ab");  // trimmed
+    EXPECT_EQ(numberIndicator, 0);
+    ASSERT_EQ(Next(), dbi::BlockStep::Row);
+    EXPECT_EQ(numberIndicator, -1);
+    EXPECT_EQ(textIndicator, -1);
+    EXPECT_EQ(Next(), dbi::BlockStep::End);
+    EXPECT_EQ(Next(), dbi::BlockStep::End);
+    EXPECT_EQ(forms_seen, std::vector<std::string>{"eb"});  // int, text: one call
+}
+
+TEST_F(FakeBlocks, SteppingFailureIsRaisedAfterTheRowsBeforeIt) {
+    blocks.push_back(Packed(1, 2, 0).Row().Int(1).Text("a").End());
+    blocks.push_back(Packed(1, 1, 0).Row().Int(3).Text("c").End());
+    ASSERT_EQ(Next(), dbi::BlockStep::Row);
+    EXPECT_EQ(failures_raised, 0);
+    EXPECT_EQ(Next(), dbi::BlockStep::Failed);
+    EXPECT_EQ(failures_raised, 1);
+    EXPECT_EQ(Error(), "");  // stepping fails without an exception
+    ASSERT_EQ(Next(), dbi::BlockStep::Row);  // the fetch goes on
+    EXPECT_EQ(number, 3);
+    EXPECT_EQ(Next(), dbi::BlockStep::End);
+}
+
+TEST_F(FakeBlocks, FailureInsideARowStoresTheColumnsBeforeItAndRaisesItsText) {
+    raise = "java.sql.SQLException: cannot convert";
+    blocks.push_back(Packed(1, 2, 2).Row().Int(1).Text("a").End().Row().Int(2).End());
+    ASSERT_EQ(Next(), dbi::BlockStep::Row);
+    std::strcpy(text, "keep");
+    EXPECT_EQ(Next(), dbi::BlockStep::Failed);
+    EXPECT_EQ(number, 2);
+    EXPECT_STREQ(text, "keep");
+    EXPECT_EQ(Error(), raise);
+    EXPECT_EQ(failures_raised, 1);
+}
+
+TEST_F(FakeBlocks, TextThatDoesNotFitFailsItsRowWithoutJavaAndTheNextRowArrives) {
+    blocks.push_back(Packed(3, 1, 0)
+                         .Row().Int(1).Text("abcdef").End()  // six bytes: no room for the terminator
+                         .Row().Int(2).Mark(-1).End()        // no UTF-8 form
+                         .Row().Int(3).Text("abcde").End());
+    std::strcpy(text, "keep");
+    textIndicator = 12345;
+    EXPECT_EQ(Next(), dbi::BlockStep::Failed);
+    EXPECT_EQ(number, 1);
+    EXPECT_STREQ(text, "keep");
+    EXPECT_EQ(textIndicator, 12345);
+    EXPECT_EQ(Next(), dbi::BlockStep::Failed);
+    EXPECT_EQ(failures_raised, 0);
+    EXPECT_EQ(Error(), "");
+    ASSERT_EQ(Next(), dbi::BlockStep::Row);
+    EXPECT_STREQ(text, "abcde");
+}
+
+TEST_F(FakeBlocks, RowTooLargeToPackIsReadColumnByColumn) {
+    blocks.push_back(Packed(0, 3, 0));
+    blocks.push_back(Packed(0, 1, 0));
+    EXPECT_EQ(Next(), dbi::BlockStep::Direct);
+    EXPECT_EQ(Next(), dbi::BlockStep::End);
+}
+
+TEST_F(FakeBlocks, ColumnTypesChangedWhileRowsWaitFailTheFetch) {
+    blocks.push_back(Packed(2, 1, 0).Row().Int(1).Text("a").End().Row().Int(2).Text("b").End());
+    ASSERT_EQ(Next(), dbi::BlockStep::Row);
+    targets[0].dbiType = 3;  // now a double
+    EXPECT_EQ(Next(), dbi::BlockStep::Failed);
+    EXPECT_NE(Error().find("changed"), std::string::npos) << Error();
+}
+
+TEST_F(FakeBlocks, PackedDataCutShortOrOverlongFailsWithoutReadingPastIt) {
+    struct Case {
+        const char* what;
+        Packed packed;
+    };
+    std::vector<Case> cases;
+    {
+        Packed p(1, 1, 0);
+        p.Row().Int(1).End();  // the text cell is missing
+        cases.push_back({"missing cell", p});
+    }
+    {
+        Packed p(1, 1, 0);
+        p.Row().Int(1).Text("abc").End();
+        int32_t size = 1000;  // claims more than there is
+        std::memcpy(&p.bytes[12], &size, sizeof size);
+        cases.push_back({"row size past the end", p});
+    }
+    {
+        Packed p(2, 1, 0);
+        p.Row().Int(1).Text("a").End();  // one row where two are announced
+        cases.push_back({"rows missing", p});
+    }
+    {
+        Packed p(1, 1, 0);
+        p.Row().Int(1).Put(uint8_t{0}).Put(int32_t{-7}).End();  // no such length mark
+        cases.push_back({"bad length mark", p});
+    }
+    cases.push_back({"no header", Packed(0, 0, 0)});
+    cases.back().packed.bytes.resize(8);
+    for (const Case& c : cases) {
+        delete rs->Block;
+        rs->Block = new dbi::FetchBlockState();
+        blocks.assign(1, c.packed);
+        next = 0;
+        dbi::BlockStep s = Next();
+        if (std::string(c.what) == "rows missing") {
+            ASSERT_EQ(s, dbi::BlockStep::Row) << c.what;
+            s = Next();
+        }
+        EXPECT_EQ(s, dbi::BlockStep::Failed) << c.what;
+        EXPECT_NE(Error().find("could not be read"), std::string::npos) << c.what << ": " << Error();
+    }
+}
+
+}  // namespace
