@@ -104,12 +104,11 @@ bool Runner::Connect() {
     }
     block_->LogId = user.empty() ? nullptr : &user[0];
     block_->LogPass = password.empty() ? nullptr : &password[0];
-    // Commands run asynchronously when the DBParm Async is given (the
-    // interface then looks at its value); the catalog tables are never made
-    // in the user's database.
+    // Commands run asynchronously when the DBParm Async is given as 1; the
+    // catalog tables are never made in the user's database.
     async_ = false;
     for (const DbParmSetting& parm : options_.dbparms)
-        if (SameName(parm.name, "Async")) async_ = true;
+        if (SameName(parm.name, "Async")) async_ = parm.isNumber ? parm.number != 0 : parm.text.rfind('1', 0) == 0;
     block_->AsyncAllowed = async_ ? 1 : 0;
     block_->NoCatalog = 1;
     bool ok = Request(kRequestConnect);

@@ -180,6 +180,25 @@ TEST_F(AsyncWaitTest, AFailedCancelReportsItsErrorThenTheCancelReplacesIt) {
     EXPECT_EQ(ErrorText(), "Request has been cancelled.");
 }
 
+// A pump whose every round is ended by a quit message.
+class QuittingPump : public plat::MessagePump {
+public:
+    plat::PumpRound WaitRound(unsigned) override {
+        ++rounds;
+        return plat::PumpRound::kQuit;
+    }
+    int rounds = 0;  // rounds waited
+};
+
+TEST_F(AsyncWaitTest, AQuitMessageEndsOnlyTheRound) {
+    ScriptedStatement statement(block_, {1, 1, 1, 0});
+    QuittingPump pump;
+    dbi::RunAsyncWait(statement, block_, nullptr, pump);
+    EXPECT_EQ(pump.rounds, 3);
+    EXPECT_EQ(statement.cancels_, 0);
+    EXPECT_EQ(ReturnCode(), 0);
+}
+
 TEST_F(AsyncWaitTest, EachRoundHandlesThePendingEventsUntilNoneAreLeft) {
     events_.left = 3;  // three wait before the first round
     block_->HostObject = &events_;
