@@ -23,7 +23,8 @@ constexpr int kExitUsage = 2;
 bool FileExists(const char* path) { return plat::PathExists(path); }
 
 // Points the VM at lcjdbc.jar and the driver jars unless CLASSPATH is set,
-// and keeps Derby's log out of the working folder unless VM options are set.
+// keeps Derby's log out of the working folder unless VM options are set, and
+// sends the VM's own output to standard error.
 void PrepareJavaEnvironment() {
     std::string value;
     if (!plat::GetEnv("CLASSPATH", value) || value.empty()) {
@@ -34,8 +35,12 @@ void PrepareJavaEnvironment() {
         else
             plat::SetEnv("CLASSPATH", classPath.c_str());
     }
-    if (!plat::GetEnv("LC_JVM_OPTIONS", value))
-        plat::SetEnv("LC_JVM_OPTIONS", "-Dderby.stream.error.file=/dev/null");
+    // Standard output carries the results: the VM's own messages (warnings of
+    // its diagnostic modes among them) go to standard error.
+    std::string options;
+    if (!plat::GetEnv("LC_JVM_OPTIONS", options)) options = "-Dderby.stream.error.file=/dev/null";
+    options += " -XX:+DisplayVMOutputToStderr";
+    plat::SetEnv("LC_JVM_OPTIONS", options.c_str());
 }
 
 // Runs the statements of `script`; false when any failed. Stops early (and
