@@ -2,7 +2,9 @@
 // LC_DB_Rout (prepare, execute and describe, fetch until the end of rows)
 // and through a plain JDBC loop in the same Java VM, side by side in one
 // run. Prints rows per second for both and, last, the ratio of the
-// interface's time to the plain loop's.
+// interface's time to the plain loop's. With --both the interface's
+// per-column fetch is timed too (its ratio printed before the last line);
+// --ratio-file FILE also writes the ratio lines into FILE.
 #include <jni.h>
 
 #include <chrono>
@@ -106,11 +108,17 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 
 int main(int argc, char** argv) {
     long long rows = 1000000;
+    bool both = false;
+    const char* ratioFile = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--rows") == 0 && i + 1 < argc) {
             rows = std::atoll(argv[++i]);
+        } else if (std::strcmp(argv[i], "--both") == 0) {
+            both = true;
+        } else if (std::strcmp(argv[i], "--ratio-file") == 0 && i + 1 < argc) {
+            ratioFile = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: fetch [--rows N]\n");
+            std::fprintf(stderr, "usage: fetch [--rows N] [--both] [--ratio-file FILE]\n");
             return 2;
         }
     }
@@ -151,9 +159,35 @@ int main(int argc, char** argv) {
                      bridgeRows, rows);
         return 1;
     }
+    std::string lines;
+    char line[160];
     std::printf("plain JDBC loop:    %12.0f rows/s (%.3f s)\n", rows / jdbcSeconds, jdbcSeconds);
+    if (both) {
+        // The per-column fetch: row sets made while the variable is set use it.
+        plat::SetEnv("LC_FETCH_PATH", "columns");
+        if (BridgeFetch(block) != rows) return 1;
+        start = std::chrono::steady_clock::now();
+        long long columnRows = BridgeFetch(block);
+        double columnSeconds = Seconds(start);
+        plat::SetEnv("LC_FETCH_PATH", "blocks");
+        if (columnRows != rows) return 1;
+        std::printf("per column:         %12.0f rows/s (%.3f s)\n", rows / columnSeconds, columnSeconds);
+        std::snprintf(line, sizeof line, "ratio per-column/jdbc: %.2f\n", columnSeconds / jdbcSeconds);
+        lines += line;
+    }
     std::printf("through LC_DB_Rout: %12.0f rows/s (%.3f s)\n", rows / bridgeSeconds, bridgeSeconds);
-    std::printf("ratio bridge/jdbc: %.2f\n", bridgeSeconds / jdbcSeconds);
+    std::snprintf(line, sizeof line, "ratio bridge/jdbc: %.2f\n", bridgeSeconds / jdbcSeconds);
+    lines += line;
+    std::fputs(lines.c_str(), stdout);
+    if (ratioFile) {
+        std::FILE* out = std::fopen(ratioFile, "w");
+        bool written = out && std::fprintf(out, "fetch benchmark, %lld rows:\n%s", rows, lines.c_str()) >= 0;
+        if (out && std::fclose(out) != 0) written = false;
+        if (!written) {
+            std::fprintf(stderr, "fetch: cannot write %s\n", ratioFile);
+            return 1;
+        }
+    }
 
     Request(block, 4);
     lchost_block_free(block);

@@ -161,9 +161,9 @@ bool FetchColumn(CLCJdbcRowSet* rowSet, int column, const FetchTarget& target, c
 namespace {
 
 // Where the columns of the request go: the descriptors' variables (23) or
-// the ColumnRecords' (56), column 1 first.
-std::vector<FetchTarget> TargetsOf(const TransactionBlock* block) {
-    std::vector<FetchTarget> targets;
+// the ColumnRecords' (56), column 1 first, into `targets`.
+void TargetsOf(const TransactionBlock* block, std::vector<FetchTarget>& targets) {
+    targets.clear();
     if (block->RequestCode == 23) {
         RuntimeList* list = block->DescriptorList;
         for (void* value = list ? lcstg_list_first(list) : nullptr; value; value = lcstg_list_next(list)) {
@@ -176,7 +176,17 @@ std::vector<FetchTarget> TargetsOf(const TransactionBlock* block) {
             targets.push_back(FetchTarget{r->DataAddress, r->IndicatorAddress, r->Length, r->DbiType});
         }
     }
-    return targets;
+}
+
+// The trimming rule of the row set's fetches, taken from the connection at
+// its first fetch: the connection's DBParms and profile do not change
+// while one result set is read.
+const FetchRules& RowSetFetchRules(ExtensionBlock* extension, FetchBlockState* state) {
+    if (!state->rulesKnown) {
+        state->rules = ConnectionFetchRules(extension);
+        state->rulesKnown = true;
+    }
+    return state->rules;
 }
 
 // The end of rows: the row set goes.
@@ -198,15 +208,15 @@ void FetchRow(ExtensionBlock* extension, TransactionBlock* block) {
             return;
         }
     }
-    std::vector<FetchTarget> targets = TargetsOf(block);
+    FetchBlockState* state = rowSet->Block;
+    std::vector<FetchTarget>& targets = state->targets;
+    TargetsOf(block, targets);
+    std::vector<char>& buffer = state->buffer;  // the character values' buffer
     bool decimalFailed = false;
     bool ok = true;
-    std::vector<char> buffer;  // the character values' buffer, freed with the request
-    FetchRules rules{true};
-    bool perColumn = rowSet->Block->perColumn;
+    bool perColumn = state->perColumn;
     if (!perColumn) {
-        rules = ConnectionFetchRules(extension);
-        switch (NextBlockRow(rowSet, targets, rules, buffer, &decimalFailed)) {
+        switch (NextBlockRow(rowSet, targets, RowSetFetchRules(extension, state), buffer, &decimalFailed)) {
             case BlockStep::Row: return;
             case BlockStep::End: EndOfRows(extension, block); return;
             case BlockStep::Failed: ok = false; break;
@@ -222,9 +232,9 @@ void FetchRow(ExtensionBlock* extension, TransactionBlock* block) {
             EndOfRows(extension, block);
             return;
         }
-        rules = ConnectionFetchRules(extension);
     }
     if (ok && perColumn) {
+        const FetchRules& rules = RowSetFetchRules(extension, state);
         for (std::size_t i = 0; i < targets.size() && ok; ++i)
             ok = FetchColumn(rowSet, static_cast<int>(i) + 1, targets[i], rules, buffer, &decimalFailed);
     }

@@ -168,12 +168,10 @@ BlockStep FailWithText(CLCJdbcRowSet* rowSet, const char* text) {
     return BlockStep::Failed;
 }
 
-// The forms text of the targets.
-std::string FormsOf(const std::vector<FetchTarget>& targets) {
-    std::string forms;
-    forms.reserve(targets.size());
+// The forms text of the targets, into `forms`.
+void FormsOf(const std::vector<FetchTarget>& targets, std::string& forms) {
+    forms.clear();
     for (const FetchTarget& t : targets) forms.push_back(static_cast<char>('a' + FetchFormOf(t.dbiType)));
-    return forms;
 }
 
 // Packs the next rows into the state's array and copies them out.
@@ -240,7 +238,8 @@ BlockStep ServeRow(CLCJdbcRowSet* rowSet, FetchBlockState* state, const std::vec
 }  // namespace
 
 FetchBlockState::FetchBlockState()
-    : perColumn(false), array(nullptr), pos(0), rowsLeft(0), status(kStatusNone), failColumn(0) {
+    : perColumn(false), array(nullptr), pos(0), rowsLeft(0), status(kStatusNone), failColumn(0), rulesKnown(false),
+      rules{true} {
     std::string path;
     perColumn = plat::GetEnv(LC_FETCH_PATH_VARIABLE, path) && path == "columns";
 }
@@ -265,7 +264,8 @@ int FetchFormOf(int32_t dbiType) {
 BlockStep NextBlockRow(CLCJdbcRowSet* rowSet, const std::vector<FetchTarget>& targets, const FetchRules& rules,
                        std::vector<char>& buffer, bool* decimalFailed) {
     FetchBlockState* state = rowSet->Block;
-    std::string forms = FormsOf(targets);
+    std::string& forms = state->scratchForms;
+    FormsOf(targets, forms);
     for (;;) {
         bool rowsWaiting = state->rowsLeft > 0 || (state->status == kStatusFailed && state->failColumn > 0);
         if (rowsWaiting && forms != state->forms)

@@ -49,6 +49,11 @@ public:
     int rowsLeft;                     // whole rows not yet served
     int status;                       // what follows the rows (see the Java side), -1 nothing
     int failColumn;                   // the failing column when status says failed (0: stepping)
+    bool rulesKnown;                  // `rules` was taken from the connection
+    FetchRules rules;                 // the trimming rule, taken at the row set's first fetch
+    std::vector<FetchTarget> targets; // the request's columns, kept to reuse their room
+    std::vector<char> buffer;         // the character values' buffer, kept to reuse its room
+    std::string scratchForms;         // the request's forms, kept to reuse their room
 };
 
 // The form in which a column of `dbiType` is read ('a' plus it is its
