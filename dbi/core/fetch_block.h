@@ -6,8 +6,8 @@
 // raised again by the Java side when the fetch reaches the row it belongs to.
 //
 // The environment variable LC_FETCH_PATH set to "columns" keeps the
-// per-column fetch for the row sets made while it is set; any other value
-// or none moves rows in blocks.
+// per-column fetch for a row set whose first fetch runs while it is set;
+// any other value or none moves rows in blocks.
 #ifndef LC_DBI_CORE_FETCH_BLOCK_H
 #define LC_DBI_CORE_FETCH_BLOCK_H
 
@@ -41,7 +41,7 @@ public:
     FetchBlockState(const FetchBlockState&) = delete;
     FetchBlockState& operator=(const FetchBlockState&) = delete;
 
-    bool perColumn;                   // the per-column fetch was asked for when the row set was made
+    bool perColumn;                   // the per-column fetch was asked for at the row set's first fetch
     JavaByteArray* array;             // the Java byte array the rows are packed into; owned
     std::string forms;                // the column forms the packed rows were read in
     std::vector<unsigned char> data;  // the packed rows, copied out of the array
