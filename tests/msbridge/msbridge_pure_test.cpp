@@ -199,4 +199,31 @@ TEST_F(Library, ProfileEntryNamesTheMsVmAndHasSixPages) {
     EXPECT_EQ(entry(3, &info), -1);
 }
 
+TEST_F(Library, ProfileEntryDoesNotFindTheKeysOfTheApplicationServerPage) {
+    using Entry = int32_t(LC_CALL*)(int32_t, ProfileControlInfoRecord*);
+    auto entry = reinterpret_cast<Entry>(plat::GetProcAddress(module_, "ProfileControlInfo"));
+    ASSERT_NE(entry, nullptr);
+    for (const char* key : {"CacheName", "UseContextObject"}) {
+        ProfileControlRow row;
+        std::memset(&row, 0, sizeof row);
+        std::strncpy(row.Key, key, sizeof row.Key - 1);
+        ProfileControlInfoRecord info;
+        std::memset(&info, 0, sizeof info);
+        info.Rows = &row;
+        EXPECT_EQ(entry(5, &info), 6) << key;  // six pages searched
+        uint32_t control = row.ControlId;
+        EXPECT_EQ(control, 0xFFFFFFFFu) << key;
+    }
+    // A key of the first page is found.
+    ProfileControlRow row;
+    std::memset(&row, 0, sizeof row);
+    std::strncpy(row.Key, "AutoCommit", sizeof row.Key - 1);
+    ProfileControlInfoRecord info;
+    std::memset(&info, 0, sizeof info);
+    info.Rows = &row;
+    EXPECT_EQ(entry(5, &info), -1);
+    uint32_t control = row.ControlId;
+    EXPECT_EQ(control, 1057u);
+}
+
 }  // namespace
