@@ -12,6 +12,7 @@
 #include "dbi/core/error.h"
 #include "dbi/core/fetch_block.h"
 #include "dbi/core/rowset.h"
+#include "platform/env.h"
 #include "tests/jni/fake_jni.h"
 
 using fakejni::FakeJni;
@@ -214,6 +215,20 @@ TEST_F(FakeBlocks, PackedDataCutShortOrOverlongFailsWithoutReadingPastIt) {
         EXPECT_EQ(s, dbi::BlockStep::Failed) << c.what;
         EXPECT_NE(Error().find("could not be read"), std::string::npos) << c.what << ": " << Error();
     }
+}
+
+TEST(FetchPath, RowsMoveInBlocksUnlessThePerColumnFetchIsAskedFor) {
+    std::string before;
+    bool had = plat::GetEnv(LC_FETCH_PATH_VARIABLE, before);
+    struct Case {
+        const char* value;
+        bool perColumn;
+    };
+    for (const Case& c : {Case{"columns", true}, Case{"blocks", false}, Case{"", false}, Case{"Columns", false}}) {
+        plat::SetEnv(LC_FETCH_PATH_VARIABLE, c.value);
+        EXPECT_EQ(dbi::FetchBlockState().perColumn, c.perColumn) << c.value;
+    }
+    plat::SetEnv(LC_FETCH_PATH_VARIABLE, had ? before.c_str() : nullptr);
 }
 
 }  // namespace
