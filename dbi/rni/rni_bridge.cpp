@@ -312,6 +312,13 @@ int JavaExceptionText(char** slot, JavaEnv frame) {
         StoreText(slot, LC_RNI_TEXT_NO_ENV);
         return 1;
     }
+    // The caller's environment may come from an earlier operation: the
+    // thread is prepared again for the work here.
+    JavaThreadGuard guard;
+    if (!guard.Frame) {
+        StoreText(slot, LC_RNI_TEXT_NO_ENV);
+        return 1;
+    }
     if (exceptionOccurred(nullptr) != 1) return 0;
     bool stored = false;
     RniObject pending = getPendingException(nullptr);

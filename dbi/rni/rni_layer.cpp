@@ -35,6 +35,15 @@ thread_local jobject t_pending = nullptr;  // the pending exception (global), nu
 std::atomic<uint64_t> g_prepared{0};
 std::atomic<uint64_t> g_unprepared{0};
 std::atomic<uint64_t> g_refused{0};
+std::atomic<uint64_t> g_unguarded{0};
+
+// The calling thread's environment when it is prepared; a call on a thread
+// that is not is refused and counted.
+JNIEnv* PreparedEnv() {
+    if (t_depth > 0 && t_env) return t_env;
+    g_unguarded.fetch_add(1);
+    return nullptr;
+}
 
 // The VM that the process runs, null when none.
 JavaVM* RunningVm() {
@@ -387,7 +396,7 @@ void UnprepareThreadForJava(void* frame) {
 }
 
 RniGuardCounts RniGetGuardCounts() {
-    return RniGuardCounts{g_prepared.load(), g_unprepared.load(), g_refused.load()};
+    return RniGuardCounts{g_prepared.load(), g_unprepared.load(), g_refused.load(), g_unguarded.load()};
 }
 
 int RniPreparedDepth() { return t_depth; }
@@ -395,7 +404,7 @@ int RniPreparedDepth() { return t_depth; }
 // ---- Classes, handles, strings ---------------------------------------------------
 
 RniObject FindClass(RniEnv, const char* name, int) {
-    JNIEnv* env = t_env;
+    JNIEnv* env = PreparedEnv();
     if (!env || !name) return nullptr;
     jclass cls = env->FindClass(name);
     Capture(env);
@@ -403,7 +412,7 @@ RniObject FindClass(RniEnv, const char* name, int) {
 }
 
 RniObject* GCNewHandle(RniObject object) {
-    JNIEnv* env = t_env;
+    JNIEnv* env = PreparedEnv();
     if (!env || !object) return nullptr;
     auto* cell = new HandleCell{nullptr};
     plat::LockGuard guard(g_lock);
@@ -421,7 +430,7 @@ RniObject* GCNewHandle(RniObject object) {
 }
 
 void GCFreeHandle(RniObject* handle) {
-    JNIEnv* env = t_env;
+    JNIEnv* env = PreparedEnv();
     if (!env || !handle) return;
     plat::LockGuard guard(g_lock);
     auto it = g_handles.find(handle);
@@ -437,7 +446,7 @@ void GCFreeHandle(RniObject* handle) {
 }
 
 RniObject makeJavaString(const char* text, int length) {
-    JNIEnv* env = t_env;
+    JNIEnv* env = PreparedEnv();
     if (!env || !text || length < 0) return nullptr;
     std::vector<jchar> units;
     if (!Utf8ToUtf16(reinterpret_cast<const unsigned char*>(text), static_cast<size_t>(length), units)) return nullptr;
@@ -447,7 +456,7 @@ RniObject makeJavaString(const char* text, int length) {
 }
 
 int javaStringLength(RniObject string) {
-    JNIEnv* env = t_env;
+    JNIEnv* env = PreparedEnv();
     if (!env || !string) return -1;
     jsize n = env->GetStringLength(static_cast<jstring>(ToJava(env, string, nullptr)));
     Capture(env);
@@ -455,7 +464,7 @@ int javaStringLength(RniObject string) {
 }
 
 char* javaString2CString(RniObject string, char* buffer, int size) {
-    JNIEnv* env = t_env;
+    JNIEnv* env = PreparedEnv();
     if (!env || !string || !buffer || size < 1) return nullptr;
     auto s = static_cast<jstring>(ToJava(env, string, nullptr));
     jsize n = env->GetStringLength(s);
@@ -472,7 +481,7 @@ char* javaString2CString(RniObject string, char* buffer, int size) {
 // ---- Objects and calls ----------------------------------------------------------
 
 RniObject execute_java_constructorV(RniEnv, const char*, RniObject cls, const char* signature, va_list args) {
-    JNIEnv* env = t_env;
+    JNIEnv* env = PreparedEnv();
     if (!env || !cls || !signature) return nullptr;
     std::string descriptor = std::string(signature) + "V";
     CallArguments a = TakeArguments(env, descriptor.c_str(), args);
@@ -503,7 +512,7 @@ RniObject execute_java_constructor(RniEnv env, const char* class_name, RniObject
 
 int64_t execute_java_dynamic_methodV(RniEnv, RniObject object, const char* name, const char* descriptor,
                                      va_list args) {
-    JNIEnv* env = t_env;
+    JNIEnv* env = PreparedEnv();
     if (!env) return 0;
     std::vector<std::pair<ArrayBlock*, int>> arrays;
     jobject target = ToJava(env, object, &arrays);
@@ -521,7 +530,7 @@ int64_t execute_java_dynamic_method(RniEnv env, RniObject object, const char* na
 }
 
 int64_t execute_java_static_methodV(RniEnv, RniObject cls, const char* name, const char* descriptor, va_list args) {
-    JNIEnv* env = t_env;
+    JNIEnv* env = PreparedEnv();
     if (!env || !cls) return 0;
     auto java_class = static_cast<jclass>(ToJava(env, cls, nullptr));
     return Invoke(env, java_class, java_class, name, descriptor, args);
@@ -529,16 +538,16 @@ int64_t execute_java_static_methodV(RniEnv, RniObject cls, const char* name, con
 
 // ---- Exceptions --------------------------------------------------------------------
 
-int exceptionOccurred(RniEnv) { return t_pending ? 1 : 0; }
+int exceptionOccurred(RniEnv) { return PreparedEnv() && t_pending ? 1 : 0; }
 
 RniObject getPendingException(RniEnv) {
-    JNIEnv* env = t_env;
+    JNIEnv* env = PreparedEnv();
     if (!env || !t_pending) return nullptr;
     return FromLocal(env, env->NewLocalRef(t_pending));
 }
 
 void exceptionClear(RniEnv) {
-    JNIEnv* env = t_env;
+    JNIEnv* env = PreparedEnv();
     if (!env || !t_pending) return;
     env->DeleteGlobalRef(t_pending);
     t_pending = nullptr;
@@ -547,7 +556,7 @@ void exceptionClear(RniEnv) {
 // ---- Fields and arrays ------------------------------------------------------------
 
 RniField Class_GetField(RniObject cls, const char* name) {
-    JNIEnv* env = t_env;
+    JNIEnv* env = PreparedEnv();
     if (!env || !cls || !name) return nullptr;
     auto java_class = static_cast<jclass>(ToJava(env, cls, nullptr));
     bool found = false;
@@ -585,7 +594,7 @@ void* Field_GetStaticPtr(RniField field) {
 }
 
 RniObject ClassArrayAlloc(int kind, int count, const char* element_class) {
-    JNIEnv* env = t_env;
+    JNIEnv* env = PreparedEnv();
     if (!env || count < 0 || (kind != kRniArrayOfObjects && kind != kRniArrayOfBytes)) return nullptr;
     jarray java = nullptr;
     if (kind == kRniArrayOfBytes) {

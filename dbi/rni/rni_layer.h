@@ -13,7 +13,8 @@
 // Arrays are objects laid out as RniArrayHeader followed by the elements.
 //
 // Every function takes a null execution environment where it has one, so
-// the calling thread's is used; the thread must have been prepared.
+// the calling thread's is used; the thread must have been prepared: a call
+// on a thread that is not fails as if nothing were found, and is counted.
 #ifndef LC_DBI_RNI_RNI_LAYER_H
 #define LC_DBI_RNI_RNI_LAYER_H
 
@@ -113,6 +114,7 @@ struct RniGuardCounts {
     uint64_t Prepared;    // PrepareThreadForJava calls that answered true
     uint64_t Unprepared;  // UnprepareThreadForJava calls
     uint64_t Refused;     // PrepareThreadForJava calls that answered false
+    uint64_t Unguarded;   // calls refused because the thread was not prepared
 };
 RniGuardCounts RniGetGuardCounts();
 

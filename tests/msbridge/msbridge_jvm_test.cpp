@@ -58,6 +58,7 @@ protected:
     uint64_t Prepared() const { return RniGetGuardCounts().Prepared - before_.Prepared; }
     uint64_t Unprepared() const { return RniGetGuardCounts().Unprepared - before_.Unprepared; }
     uint64_t Refused() const { return RniGetGuardCounts().Refused - before_.Refused; }
+    uint64_t Unguarded() const { return RniGetGuardCounts().Unguarded - before_.Unguarded; }
     RniGuardCounts before_{};
 };
 
@@ -121,7 +122,19 @@ TEST_F(Msbridge, SelectThroughLcDbRoutOnH2WithEveryBridgeCallGuarded) {
     EXPECT_GT(Prepared(), 50u);
     EXPECT_EQ(Prepared(), Unprepared());
     EXPECT_EQ(Refused(), 0u);
+    EXPECT_EQ(Unguarded(), 0u);  // no RNI call outside a guard
     EXPECT_EQ(RniPreparedDepth(), 0);
+}
+
+TEST_F(Msbridge, TheLayerRefusesCallsOnAThreadThatIsNotPrepared) {
+    EXPECT_EQ(FindClass(nullptr, "java/lang/String", 0), nullptr);
+    EXPECT_EQ(makeJavaString("x", 1), nullptr);
+    EXPECT_EQ(Unguarded(), 2u);
+    char frame[kRniThreadFrameSize];
+    ASSERT_TRUE(PrepareThreadForJava(frame));
+    EXPECT_NE(FindClass(nullptr, "java/lang/String", 0), nullptr);
+    UnprepareThreadForJava(frame);
+    EXPECT_EQ(Unguarded(), 2u);
 }
 
 TEST_F(Msbridge, EachOperationPreparesTheThreadAndInnerOperationsPrepareAgain) {
@@ -173,6 +186,7 @@ protected:
         JavaFreeHandle(obj_);
         JavaFreeHandle(cls_);
         EXPECT_EQ(Prepared(), Unprepared());
+        EXPECT_EQ(Unguarded(), 0u);
     }
     JavaRef cls_ = nullptr, obj_ = nullptr;
 };

@@ -1,5 +1,6 @@
 // The test process as the VM's host: msbridge never starts a VM, so a test
-// that runs other folders' JVM tests through msbridge starts one first.
+// that runs other folders' JVM tests through msbridge starts one first, and
+// checks at the end that every call into the VM was guarded.
 #include <gtest/gtest.h>
 #include <jni.h>
 
@@ -7,6 +8,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "dbi/rni/rni_layer.h"
 
 namespace {
 
@@ -34,6 +37,15 @@ public:
         JavaVM* vm = nullptr;
         void* env = nullptr;
         ASSERT_EQ(JNI_CreateJavaVM(&vm, &env, &args), JNI_OK);
+    }
+    // Every call into the VM was made inside a bridge operation's guard, and
+    // every preparation was released.
+    void TearDown() override {
+        RniGuardCounts counts = RniGetGuardCounts();
+        EXPECT_GT(counts.Prepared, 0u);
+        EXPECT_EQ(counts.Prepared, counts.Unprepared);
+        EXPECT_EQ(counts.Unguarded, 0u);
+        EXPECT_EQ(counts.Refused, 0u);
     }
 };
 
