@@ -18,6 +18,7 @@
 #include "dbi/core/type_table_text.h"
 #include "dbi/profile/profile_history.h"
 #include "dbi/resources/strings.h"
+#include "dbi/schema/catalog_manager.h"
 #include "dbi/schema/syntax.h"
 #include "platform/msgbox.h"
 #include "platform/resources.h"
@@ -96,17 +97,28 @@ bool CreateDirectSession(ExtensionBlock* extension, TransactionBlock* block, con
     return true;
 }
 
-// The catalog step: the profile may turn the catalog off; a connection that
-// uses it gets its CatalogManager, and the connect of request 67 records the
-// profile history. The extended-attribute catalog is not part of this
-// library yet, so `Catalog` stays none and the connection runs as one
-// without the catalog tables.
+// The catalog step: the profile may turn the catalog off; for a connection
+// that uses it, the connect of request 67 records the profile history and
+// has a CatalogManager create the missing catalog tables. Tables that cannot
+// be created are reported in a message box and the connection goes on
+// without the catalog.
+//
+// The catalog reads, writes and deletes are not served by this library yet,
+// and a connection with a CatalogManager routes those requests to them; so
+// the manager lives only while the tables are made, and the connection keeps
+// answering those requests as one without the catalog (`Catalog` none).
 void SetUpCatalog(ExtensionBlock* extension, TransactionBlock* block) {
     if (block->NoCatalog == 0 && extension->MetaData) {
         int32_t off = 0;
         if (extension->MetaData->GetProfileBoolean("LCNoCatalog", &off) >= 0 && off) block->NoCatalog = 1;
     }
-    if (block->NoCatalog == 0 && block->RequestCode == 67) RecordProfileHistory(extension);
+    if (block->NoCatalog != 0 || block->RequestCode != 67) return;
+    RecordProfileHistory(extension);
+    {
+        CatalogManager catalog(extension);
+        catalog.EnsureCatalogTables();
+    }
+    if (block->ReturnCode != 0) ShowCatalogUnavailable(block);
 }
 
 }  // namespace

@@ -1,0 +1,248 @@
+// Request 67 on real drivers: the missing catalog tables are created with
+// their indexes and default rows, existing ones are left alone, a connection
+// without the catalog creates nothing, and a catalog that cannot be created
+// is reported in a message box while the connection goes on without it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "../connect/connect_support.h"
+#include "dbi/core/extension_block.h"
+#include "dbi/schema/catalog_manager.h"
+#include "platform/msgbox.h"
+#include "runcore/registry.h"
+
+namespace {
+
+using connecttest::Block;
+using connecttest::Driver;
+using connecttest::Exec;
+using connecttest::Scalar;
+
+template <class T>
+T Read(T value) {
+    return value;
+}
+
+const char* const kTables[] = {"lccattbl", "lccatcol", "lccatfmt", "lccatvld", "lccatedt"};
+
+// The messages shown while a test runs.
+struct Messages {
+    std::vector<std::string> texts;  // each message's text
+    std::vector<unsigned> styles;    // and its style
+    static int Sink(void* context, void*, const char* text, const char*, unsigned style) {
+        auto* self = static_cast<Messages*>(context);
+        self->texts.push_back(text ? text : "");
+        self->styles.push_back(style);
+        return plat::kIdOk;
+    }
+};
+
+// One driver: how its catalog tables are named in SQL and where they go.
+struct Target {
+    std::string name;        // for test names
+    Driver driver;           // the connection
+    std::string url;         // a database that outlives its connections
+    std::string owner;       // the LCCatalogOwner DBParm given
+    std::string other;       // another existing schema, for the owner test ("" none)
+    bool upperNames;         // the DBMS stores upper case
+    bool owners;             // the driver reports a schema-name length: owners are used
+    std::string dropSchema;  // how an empty schema is dropped (" cascade", " restrict")
+    bool creates;            // the built-in profile can create the catalog tables here
+};
+
+std::vector<Target> Targets() {
+    std::vector<Target> out;
+    Driver h2 = connecttest::Drivers()[0];
+    // H2 reports no schema-name length: no owner is used, LCCatalogOwner neither.
+    out.push_back({"H2", h2, "jdbc:h2:mem:lccat%d;DB_CLOSE_DELAY=-1", "PUBLIC", "CATS", true, false, " cascade", true});
+    Driver pg;
+    if (connecttest::PostgreSql(&pg)) out.push_back({"PostgreSQL", pg, pg.url, "public", "lccats", false, true, " cascade", false});
+    return out;
+}
+
+class Catalog : public ::testing::TestWithParam<Target> {
+protected:
+    void SetUp() override {
+        lcreg_use_memory();
+        previous_ = plat::SetMessageSink(&Messages::Sink, &messages_);
+        static int counter = 0;
+        url_ = T().url;
+        const size_t at = url_.find("%d");
+        if (at != std::string::npos) url_.replace(at, 2, std::to_string(++counter));
+        // A clean database: no catalog tables, the other schema present.
+        Block b;
+        b.tb->NoCatalog = 1;
+        ASSERT_TRUE(Connect(b, T().owner));
+        for (const char* t : kTables) Exec(b, Qualified(T().owner, t, true).insert(0, "drop table "));
+        if (!T().other.empty()) {
+            for (const char* t : kTables) Exec(b, Qualified(T().other, t, true).insert(0, "drop table "));
+            Exec(b, "drop schema " + T().other + T().dropSchema);
+            ASSERT_EQ(Exec(b, "create schema " + T().other), "");
+        }
+        messages_.texts.clear();
+    }
+    void TearDown() override {
+        if (!T().other.empty()) {
+            Block b;
+            b.tb->NoCatalog = 1;
+            if (Connect(b, T().owner)) {
+                for (const char* t : kTables) Exec(b, Qualified(T().other, t, true).insert(0, "drop table "));
+                Exec(b, "drop schema " + T().other + T().dropSchema);
+                for (const char* t : kTables) Exec(b, Qualified(T().owner, t, true).insert(0, "drop table "));
+                Exec(b, "drop table " + Qualified(T().owner, "lcblocker"));
+            }
+        }
+        plat::SetMessageSink(previous_, nullptr);
+    }
+    const Target& T() const { return GetParam(); }
+    const std::string& Name() const { return GetParam().name; }
+    // Skips a test that needs the tables created, where the built-in profile
+    // cannot create them (no CreateIndex template, no type lengths).
+    bool CannotCreate() const { return !T().creates; }
+
+    // Connects `b` through request 67 with `owner` as LCCatalogOwner ("" none).
+    bool Connect(Block& b, const std::string& owner) {
+        b.ConnectParms(T().driver, url_);
+        if (!owner.empty()) b.Parm("LCCatalogOwner", owner);
+        if (b.Run(67) != 0 || b.ReturnCode() != 0 || !b.Ext() || !b.Ext()->Session) {
+            ADD_FAILURE() << b.Error();
+            return false;
+        }
+        return true;
+    }
+    // owner.table in the DBMS's case (owner left out when empty).
+    std::string Qualified(const std::string& owner, const char* table, bool asStored = true) const {
+        std::string text = owner.empty() ? table : owner + "." + table;
+        if (T().upperNames && asStored)
+            for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return text;
+    }
+    // Rows of owner.table, or "<error>" when there is no such table.
+    std::string Rows(Block& b, const std::string& owner, const char* table) {
+        return Scalar(b, "select count(*) from " + Qualified(owner, table));
+    }
+
+    Messages messages_;
+    plat::MessageSink previous_ = nullptr;
+    std::string url_;
+};
+
+TEST_P(Catalog, CreatesTablesIndexesAndDefaultRowsOnce) {
+    if (CannotCreate()) GTEST_SKIP() << "the built-in profile cannot create the catalog on " << Name();
+    {
+        Block b;
+        ASSERT_TRUE(Connect(b, T().owner));
+        EXPECT_EQ(Read(b.tb->NoCatalog), 0);
+        EXPECT_TRUE(messages_.texts.empty());
+        EXPECT_EQ(Rows(b, T().owner, "lccattbl"), "0");
+        EXPECT_EQ(Rows(b, T().owner, "lccatcol"), "0");
+        EXPECT_EQ(Rows(b, T().owner, "lccatvld"), "0");
+        EXPECT_EQ(Rows(b, T().owner, "lccatfmt"), "20");
+        EXPECT_EQ(Rows(b, T().owner, "lccatedt"), "21");
+        EXPECT_EQ(Scalar(b, "select lcf_frmt from " + Qualified(T().owner, "lccatfmt") + " where lcf_type = 84 and lcf_name = 'h:mm AM/PM'"),
+                  "h:mm AM/PM");
+        EXPECT_EQ(Scalar(b, "select trim(lce_work) from " + Qualified(T().owner, "lccatedt") + " where lce_name = 'JJJ/YYYY HH:MM:SS'"),
+                  "40");
+        // The unique index of lccatcol refuses a second row for the same column.
+        const std::string col = Qualified(T().owner, "lccatcol");
+        ASSERT_EQ(Exec(b, "insert into " + col + " (lcc_tnam, lcc_ownr, lcc_cnam) values ('t', 'o', 'c')"), "");
+        EXPECT_NE(Exec(b, "insert into " + col + " (lcc_tnam, lcc_ownr, lcc_cnam) values ('t', 'o', 'c')"), "");
+        // A required column is NOT NULL.
+        EXPECT_NE(Exec(b, "insert into " + col + " (lcc_tnam, lcc_ownr) values ('t', 'o')"), "");
+        // Changes that a second connect must leave alone.
+        ASSERT_EQ(Exec(b, "delete from " + Qualified(T().owner, "lccatfmt") + " where lcf_type = 84"), "");
+        ASSERT_EQ(Exec(b, "drop table " + Qualified(T().owner, "lccatvld")), "");
+    }
+    Block again;
+    ASSERT_TRUE(Connect(again, T().owner));
+    EXPECT_TRUE(messages_.texts.empty());
+    EXPECT_EQ(Rows(again, T().owner, "lccatfmt"), "12");  // existing: neither filled nor checked
+    EXPECT_EQ(Rows(again, T().owner, "lccatedt"), "21");
+    EXPECT_EQ(Rows(again, T().owner, "lccatcol"), "1");
+    EXPECT_EQ(Rows(again, T().owner, "lccatvld"), "0");   // the missing one made again
+}
+
+TEST_P(Catalog, WithoutTheCatalogNothingIsCreated) {
+    for (int refused = 0; refused < 2; ++refused) {
+        SCOPED_TRACE(refused ? "creation refused" : "NoCatalog");
+        Block b;
+        if (refused) {
+            b.tb->CatalogCreateRefused = 1;
+        } else {
+            b.tb->NoCatalog = 1;
+        }
+        ASSERT_TRUE(Connect(b, T().owner));
+        EXPECT_EQ(Read(b.tb->NoCatalog), 1);
+        for (const char* t : kTables) EXPECT_EQ(Rows(b, T().owner, t), "<error>") << t;
+        EXPECT_TRUE(messages_.texts.empty());
+    }
+}
+
+TEST_P(Catalog, TheCatalogOwnerIsHonoured) {
+    if (CannotCreate()) GTEST_SKIP() << "the built-in profile cannot create the catalog on " << Name();
+    Block b;
+    ASSERT_TRUE(Connect(b, T().other));
+    EXPECT_EQ(Read(b.tb->NoCatalog), 0);
+    EXPECT_TRUE(messages_.texts.empty());
+    // Without owner support the owner is not looked at: the tables go to
+    // the connection's own schema.
+    const std::string there = T().owners ? T().other : T().owner;
+    const std::string notThere = T().owners ? T().owner : T().other;
+    EXPECT_EQ(Rows(b, there, "lccatfmt"), "20");
+    EXPECT_EQ(Rows(b, there, "lccatedt"), "21");
+    EXPECT_EQ(Rows(b, there, "lccatcol"), "0");
+    EXPECT_EQ(Rows(b, notThere, "lccatfmt"), "<error>");
+}
+
+TEST_P(Catalog, TablesThatCannotBeCreatedAreReportedAndTheConnectionGoesOn) {
+    struct Case {
+        const char* what;
+        std::string owner;
+    } cases[] = {
+        {"the index name is taken", T().owner},
+        {"no such schema", "nosuchowner"},
+        {"an owner that is not a plain name", T().owner + " x; drop table y"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != &cases[0] && !T().owners) continue;  // the owner is not used
+        if (&c == &cases[0] && CannotCreate()) continue;
+        if (&c == &cases[0]) {
+            Block setup;
+            setup.tb->NoCatalog = 1;
+            ASSERT_TRUE(Connect(setup, T().owner));
+            ASSERT_EQ(Exec(setup, "create table " + Qualified(T().owner, "lcblocker") + " (x integer)"), "");
+            ASSERT_EQ(Exec(setup, "create index lccatt_x on " + Qualified(T().owner, "lcblocker") + " (x)"), "");
+        } else {
+            Block setup;
+            setup.tb->NoCatalog = 1;
+            ASSERT_TRUE(Connect(setup, T().owner));
+            for (const char* t : kTables) Exec(setup, Qualified(T().owner, t, true).insert(0, "drop table "));
+        }
+        messages_.texts.clear();
+        messages_.styles.clear();
+        Block b;
+        ASSERT_TRUE(Connect(b, c.owner));
+        EXPECT_EQ(Read(b.tb->NoCatalog), 1);
+        EXPECT_EQ(b.Error(), "");
+        ASSERT_EQ(messages_.texts.size(), 1u);
+        EXPECT_EQ(messages_.texts[0], "Catalog tables could not be created and are not available for use.");
+        EXPECT_EQ(messages_.styles[0], static_cast<unsigned>(plat::kMbIconExclamation));
+        EXPECT_EQ(Rows(b, T().owner, "lccatcol"), "<error>") << "nothing after the failed table";
+        EXPECT_EQ(Rows(b, T().owner, "lccatfmt"), "<error>");
+        if (&c != &cases[0]) {
+            EXPECT_EQ(Rows(b, T().owner, "lccattbl"), "<error>");
+        }
+        EXPECT_EQ(Exec(b, "create table " + Qualified(T().owner, "lcafter") + " (x integer)"), "")
+            << "the connection works";
+        Exec(b, "drop table " + Qualified(T().owner, "lcafter"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, Catalog, ::testing::ValuesIn(Targets()),
+                         [](const ::testing::TestParamInfo<Target>& info) { return info.param.name; });
+
+}  // namespace
