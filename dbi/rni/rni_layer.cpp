@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/lock.h"
+#include "platform/thread.h"
 
 namespace {
 
@@ -365,6 +366,14 @@ struct FieldEntry {
 
 std::vector<std::unique_ptr<FieldEntry>> g_fields;  // under g_lock
 
+// Lets the VM forget a thread that the layer attached, when it ends.
+void DetachAtExit(void* vm) {
+    if (t_env && t_pending) t_env->DeleteGlobalRef(t_pending);
+    t_pending = nullptr;
+    t_env = nullptr;
+    static_cast<JavaVM*>(vm)->DetachCurrentThread();
+}
+
 }  // namespace
 
 // ---- Threads -------------------------------------------------------------------
@@ -375,7 +384,11 @@ bool PrepareThreadForJava(void* frame) {
     if (vm) {
         void* raw = nullptr;
         jint rc = vm->GetEnv(&raw, JNI_VERSION_1_8);
-        if (rc == JNI_EDETACHED) rc = vm->AttachCurrentThreadAsDaemon(&raw, nullptr);
+        if (rc == JNI_EDETACHED) {
+            rc = vm->AttachCurrentThreadAsDaemon(&raw, nullptr);
+            // The VM knows the thread from now on, until the thread ends.
+            if (rc == JNI_OK) plat::OnThreadExit(&DetachAtExit, vm);
+        }
         if (rc == JNI_OK) env = static_cast<JNIEnv*>(raw);
     }
     if (!env) {
