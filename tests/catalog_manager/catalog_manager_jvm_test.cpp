@@ -165,6 +165,26 @@ TEST_P(Catalog, CreatesTablesIndexesAndDefaultRowsOnce) {
     EXPECT_EQ(Rows(again, T().owner, "lccatvld"), "0");   // the missing one made again
 }
 
+TEST_P(Catalog, CatalogNamesStayUnquotedAndTheBlockIsRestored) {
+    if (CannotCreate()) GTEST_SKIP() << "the built-in profile cannot create the catalog on " << Name();
+    Block b;
+    b.ConnectParms(T().driver, url_);
+    b.Parm("DelimitIdentifier", "yes");
+    b.tb->Argument4 = 0x5A5A;
+    b.tb->SegmentFlag = 1;
+    ASSERT_EQ(b.Run(67), 0);
+    ASSERT_EQ(b.ReturnCode(), 0) << b.Error();
+    EXPECT_EQ(Read(b.tb->NoCatalog), 0);
+    EXPECT_TRUE(messages_.texts.empty());
+    EXPECT_EQ(Read(b.tb->QuoteChar), '"');
+    EXPECT_EQ(Read(b.tb->Argument4), static_cast<uintptr_t>(0x5A5A));
+    EXPECT_EQ(Read(b.tb->SegmentFlag), 0);
+    EXPECT_EQ(Read(b.tb->StatementList), nullptr);  // nothing left over for the run-time
+    // Unquoted names: stored in the DBMS's own case.
+    EXPECT_EQ(Rows(b, T().owner, "lccatfmt"), "20");
+    EXPECT_EQ(Rows(b, T().owner, "lccatedt"), "21");
+}
+
 TEST_P(Catalog, WithoutTheCatalogNothingIsCreated) {
     for (int refused = 0; refused < 2; ++refused) {
         SCOPED_TRACE(refused ? "creation refused" : "NoCatalog");
