@@ -4,7 +4,7 @@
 
 #include "dbi/core/hresult.h"
 #include "dbi/core/type_table.h"
-#include "dbi/schema/catalog_columns_marks.h"
+#include "dbi/schema/catalog_names.h"
 #include "dbi/schema/catalog_columns_rows.h"
 #include "dbi/schema/catalog_columns_support.h"
 

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "../ddl/ddl_support.h"
-#include "dbi/schema/catalog_columns_marks.h"
 #include "dbi/schema/catalog_defaults.h"
 #include "dbi/schema/catalog_manager.h"
 #include "dbi/schema/catalog_names.h"

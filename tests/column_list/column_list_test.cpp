@@ -9,7 +9,7 @@
 
 #include "../types/type_support.h"
 #include "dbi/core/metadata.h"
-#include "dbi/schema/catalog_columns_marks.h"
+#include "dbi/schema/catalog_names.h"
 #include "value_rows.h"
 
 namespace {
