@@ -40,6 +40,8 @@ const std::vector<Column>& Columns() {
         {"lt", "VARCHAR(400)", 14, 's'},  {"b", "BIN", 15, 'b'},           {"u", "SMALLINT", 19, 'i'},
         {"ul", "INTEGER", 20, 'i'},       {"r", "REAL", 21, 'f'},          {"lg", "INTEGER", 22, 'i'},
         {"t18", "VARCHAR(40)", 18, 's'},
+        // Tiny integers, bits and money are bound as their texts.
+        {"ti", "VARCHAR(20)", 11, 's'},   {"bt", "VARCHAR(20)", 16, 's'},  {"mn", "VARCHAR(20)", 17, 's'},
     };
     return columns;
 }
@@ -92,6 +94,9 @@ protected:
         p.Float(2.5f, "r");
         p.Int(22, -123456, "lg");
         p.Text(18, "ts text", "t18");
+        p.Text(11, std::to_string(12 + n), "ti");
+        p.Text(16, "1", "bt");
+        p.Text(17, "1234.50", "mn");
     }
     // The row FillAll(id, n) reads back as.
     std::vector<std::string> Expected(int32_t id, int n) {
@@ -102,7 +107,7 @@ protected:
         return {std::to_string(id), "char " + std::to_string(n), "vchar " + std::to_string(n), f, d,
                 std::to_string(-7 - n), "2024-02-29", "13:45:" + std::to_string(30 + n), "1999-12-31 23:59:58",
                 std::string(300, 'L'), lctest::Hex(kBinary), "65", std::to_string(100000 + n), "2.5", "-123456",
-                "ts text"};
+                "ts text", std::to_string(12 + n), "1", "1234.50"};
     }
     // Sends request `code` with the list of `p` (a 244 list is given back here).
     void Bind(uint32_t code, Params& p) {
