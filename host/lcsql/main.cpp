@@ -36,10 +36,12 @@ void PrepareJavaEnvironment() {
             plat::SetEnv("CLASSPATH", classPath.c_str());
     }
     // Standard output carries the results: the VM's own messages (warnings of
-    // its diagnostic modes among them) go to standard error.
+    // its diagnostic modes among them) go to standard error. The host installs
+    // its own interrupt handler once the VM runs, which the VM is told it may
+    // (so its signal checks of a diagnostic run do not take it for a fault).
     std::string options;
     if (!plat::GetEnv("LC_JVM_OPTIONS", options)) options = "-Dderby.stream.error.file=/dev/null";
-    options += " -XX:+DisplayVMOutputToStderr";
+    options += " -XX:+DisplayVMOutputToStderr -XX:+AllowUserSignalHandlers";
     plat::SetEnv("LC_JVM_OPTIONS", options.c_str());
 }
 
