@@ -62,6 +62,7 @@ public class LcjdbcCommand {
     private Thread worker;
     private volatile int asyncState;  // 1 running, 0 done, -1 failed
     private volatile LcjdbcError asyncError;
+    private volatile boolean cancelRequested;  // Cancel was asked for the running execute
 
     LcjdbcCommand(Connection connection) throws SQLException {
         this.connection = connection;
@@ -364,9 +365,11 @@ public class LcjdbcCommand {
         }
         asyncError = null;
         affectedRows = -1;
+        cancelRequested = false;
         final PreparedStatement ps = prepared();
         Thread w = new Thread(() -> {
             try {
+                if (cancelRequested) throw new SQLException("The statement was cancelled before it started");
                 boolean rs = ps.execute();
                 synchronized (LcjdbcCommand.this) {
                     record(rs);
@@ -399,16 +402,37 @@ public class LcjdbcCommand {
         return state;
     }
 
-    /** Cancels the running statement; 0 success, 1 with a warning when none runs. */
+    /**
+     * Cancels the running statement; 0 success, 1 with a warning when none runs.
+     *
+     * <p>A driver ignores a cancel that arrives before its statement has really started on the
+     * worker thread, so the cancel is marked for the worker and repeated every 100 ms while the
+     * worker still runs, for at most ten seconds.
+     */
     public int Cancel() {
         if (!start()) return 1;
         if (!running()) return fail(3, "Nothing to cancel: no statement is running");
+        cancelRequested = true;
         try {
             statement.cancel();
-            return 0;
         } catch (Throwable t) {
             return fail(t);
         }
+        final Thread w = worker;
+        final Statement s = statement;
+        Thread again = new Thread(() -> {
+            for (int i = 0; i < 100 && w != null && w.isAlive(); i++) {
+                try {
+                    Thread.sleep(100);
+                    if (w.isAlive()) s.cancel();
+                } catch (Throwable ignored) {
+                    return;  // interrupted or the statement is closed: nothing left to cancel
+                }
+            }
+        }, "lcjdbc-cancel");
+        again.setDaemon(true);
+        again.start();
+        return 0;
     }
 
     /** The current result set, null when the last execute gave none. */
