@@ -148,7 +148,9 @@ void ResolveTypeName(ExtensionBlock* extension, char* name, int32_t* code, int32
 // 1 when a driver type has the code as its DATA_TYPE, else 0.
 int HasJdbcType(ExtensionBlock* extension, int16_t code);
 // The first driver type that matches code, DbiType and auto-increment flag
-// (only the DbiType without a session and without FullTypeMatch); null when none.
+// (only the DbiType without a session and without FullTypeMatch); a column
+// that is not auto-increment takes an auto-increment type of the code and
+// DbiType when no other is listed; null when none.
 TypeInfoRecord* FindTypeInfo(ExtensionBlock* extension, int16_t code, int16_t dbiType,
                              int32_t autoIncrement);
 // 1 when the driver's type of table row `row` may be searched with LIKE.

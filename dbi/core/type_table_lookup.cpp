@@ -89,9 +89,16 @@ TypeInfoRecord* FindTypeInfo(ExtensionBlock* extension, int16_t code, int16_t db
                              int32_t autoIncrement) {
     if (!extension || !extension->Block) return nullptr;
     bool full = extension->Block->SessionHandle != nullptr || extension->Block->FullTypeMatch != 0;
-    return FirstTypeInfo(extension, [&](TypeInfoRecord* t) {
+    TypeInfoRecord* exact = FirstTypeInfo(extension, [&](TypeInfoRecord* t) {
         if (t->DbiType != dbiType) return false;
         return !full || (t->DATA_TYPE == code && t->AUTO_INCREMENT == autoIncrement);
+    });
+    if (exact || !full || autoIncrement != 0) return exact;
+    // Some drivers list their integer types only as able to auto-increment;
+    // the type name alone does not make a column auto-increment there, so a
+    // plain column may take such a type when the code has no other.
+    return FirstTypeInfo(extension, [&](TypeInfoRecord* t) {
+        return t->DbiType == dbiType && t->DATA_TYPE == code;
     });
 }
 

@@ -1,9 +1,12 @@
 // The pieces the DDL generators share.
 #include "dbi/schema/ddl_support.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "dbi/core/type_records.h"
+#include "dbi/core/type_table.h"
 #include "platform/resources.h"
 #include "runcore/list.h"
 
@@ -148,6 +151,26 @@ uint32_t CommandWriter::StatementHandle() const {
 
 // ---- Columns ---------------------------------------------------------------
 
+namespace {
+
+// True for a character type that takes a length although its driver lists no
+// creation parameters: one bounded by a precision, or one named CHAR or
+// VARCHAR, which take a length in SQL. Unbounded text types have neither.
+bool TakesLengthWithoutParameters(const TypeInfoRecord* type) {
+    if (type->DbiType != dbi::kDbiTypeChar && type->DbiType != dbi::kDbiTypeVchar) return false;
+    if (type->PRECISION > 0) return true;
+    const std::string name = FieldText(type->TYPE_NAME, sizeof type->TYPE_NAME);
+    const auto named = [&name](const char* standard) {
+        return name.size() == std::strlen(standard) &&
+               std::equal(name.begin(), name.end(), standard, [](char a, char b) {
+                   return std::toupper(static_cast<unsigned char>(a)) == b;
+               });
+    };
+    return named("CHAR") || named("VARCHAR");
+}
+
+}  // namespace
+
 std::string DataTypeText(const TypeInfoRecord* type, int32_t length, int32_t scale) {
     if (type == nullptr) return std::string();
     std::string text = FieldText(type->TYPE_NAME, sizeof type->TYPE_NAME);
@@ -156,6 +179,10 @@ std::string DataTypeText(const TypeInfoRecord* type, int32_t length, int32_t sca
         text += "(" + std::to_string(length);
         if (params.find(',') != std::string::npos) text += "," + std::to_string(scale);
         text += ")";
+    } else if (length > 0 && TakesLengthWithoutParameters(type)) {
+        // A driver that names no creation parameters: the column keeps its
+        // length rather than falling back to the DBMS's default one.
+        text += "(" + std::to_string(length) + ")";
     }
     return text;
 }

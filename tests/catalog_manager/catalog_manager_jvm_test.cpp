@@ -58,7 +58,14 @@ std::vector<Target> Targets() {
     Driver h2 = connecttest::Drivers()[0];
     // H2 reports no schema-name length: no owner is used, LCCatalogOwner neither.
     out.push_back({"H2", h2, "jdbc:h2:mem:lccat%d;DB_CLOSE_DELAY=-1", "PUBLIC", "CATS", true, false, " cascade", true});
+    // HSQLDB lists its integer types only as able to auto-increment.
+    Driver hsqldb = connecttest::Drivers()[1];
+    out.push_back({"HSQLDB", hsqldb, "jdbc:hsqldb:mem:lccat%d", "PUBLIC", "CATS", true, true, " cascade", true});
+    // So does Derby; its tables are made, but its profile has no index template.
+    Driver derby = connecttest::Drivers()[2];
+    out.push_back({"Derby", derby, "jdbc:derby:memory:lccat%d;create=true", "APP", "CATS", true, true, " restrict", false});
     Driver pg;
+    // Its profile writes the database name before the owner of a new table.
     if (connecttest::PostgreSql(&pg)) out.push_back({"PostgreSQL", pg, pg.url, "public", "lccats", false, true, " cascade", false});
     return out;
 }
@@ -100,7 +107,7 @@ protected:
     const Target& T() const { return GetParam(); }
     const std::string& Name() const { return GetParam().name; }
     // Skips a test that needs the tables created, where the built-in profile
-    // cannot create them (no CreateIndex template, no type lengths).
+    // cannot create them (no CreateIndex template, or a database qualifier).
     bool CannotCreate() const { return !T().creates; }
 
     // Connects `b` through request 67 with `owner` as LCCatalogOwner ("" none).
@@ -136,7 +143,7 @@ TEST_P(Catalog, CreatesTablesIndexesAndDefaultRowsOnce) {
         Block b;
         ASSERT_TRUE(Connect(b, T().owner));
         EXPECT_EQ(Read(b.tb->NoCatalog), 0);
-        EXPECT_TRUE(messages_.texts.empty());
+        EXPECT_TRUE(messages_.texts.empty()) << messages_.texts.front() << " / " << b.Error();
         EXPECT_EQ(Rows(b, T().owner, "lccattbl"), "0");
         EXPECT_EQ(Rows(b, T().owner, "lccatcol"), "0");
         EXPECT_EQ(Rows(b, T().owner, "lccatvld"), "0");
@@ -170,12 +177,14 @@ TEST_P(Catalog, CatalogNamesStayUnquotedAndTheBlockIsRestored) {
     Block b;
     b.ConnectParms(T().driver, url_);
     b.Parm("DelimitIdentifier", "yes");
+    // Where owners are used, the login's own schema may not exist.
+    if (T().owners) b.Parm("LCCatalogOwner", T().owner);
     b.tb->Argument4 = 0x5A5A;
     b.tb->SegmentFlag = 1;
     ASSERT_EQ(b.Run(67), 0);
     ASSERT_EQ(b.ReturnCode(), 0) << b.Error();
     EXPECT_EQ(Read(b.tb->NoCatalog), 0);
-    EXPECT_TRUE(messages_.texts.empty());
+    EXPECT_TRUE(messages_.texts.empty()) << messages_.texts.front() << " / " << b.Error();
     EXPECT_EQ(Read(b.tb->QuoteChar), '"');
     EXPECT_EQ(Read(b.tb->Argument4), static_cast<uintptr_t>(0x5A5A));
     EXPECT_EQ(Read(b.tb->SegmentFlag), 0);

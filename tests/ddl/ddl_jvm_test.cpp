@@ -42,6 +42,7 @@ struct Driver {
     std::string login;   // "" for none
     std::string owner;   // the schema the test's table goes into
     bool indexTemplate;  // its grammar level has a "CreateIndex" template
+    std::string password = "";  // "" for none
 };
 
 std::string Unique(const char* stem) {
@@ -52,7 +53,8 @@ std::string Unique(const char* stem) {
 // A block connected through LC_DB_Rout, disconnected at its end.
 struct Block {
     TransactionBlock* tb = lchost_block_create(nullptr);
-    std::string login;  // the text LogId points at
+    std::string login;     // the text LogId points at
+    std::string password;  // the text LogPass points at
 
     ~Block() {
         lchost_statement_list_free(tb);
@@ -65,11 +67,14 @@ struct Block {
     }
     bool Connect(const Driver& d) {
         std::string url = d.url;
-        url.replace(url.find("%s"), 2, Unique("ddl"));
+        const size_t at = url.find("%s");
+        if (at != std::string::npos) url.replace(at, 2, Unique("ddl"));
         lchost_block_add_dbparm(tb, "Driver", d.driver.c_str(), 0);
         lchost_block_add_dbparm(tb, "URL", url.c_str(), 0);
         login = d.login;
         tb->LogId = login.empty() ? nullptr : &login[0];
+        password = d.password;
+        tb->LogPass = password.empty() ? nullptr : &password[0];
         Run(35);
         return tb->Extension != nullptr && Read(tb->ReturnCode) == 0;
     }
@@ -221,6 +226,81 @@ INSTANTIATE_TEST_SUITE_P(InProcess, DdlOnDrivers,
                                                   "jdbc:hsqldb:mem:%s", "SA", "PUBLIC", true},
                                            Driver{"Derby", "org.apache.derby.jdbc.EmbeddedDriver",
                                                   "jdbc:derby:memory:%s;create=true", "", "APP", false}),
+                         [](const ::testing::TestParamInfo<Driver>& info) { return info.param.name; });
+
+// Drivers for the column types: the in-process ones, and PostgreSQL when
+// LC_PG_URL is set.
+std::vector<Driver> TypeDrivers() {
+    std::vector<Driver> out = {
+        {"H2", "org.h2.Driver", "jdbc:h2:mem:%s", "", "PUBLIC", true},
+        {"HSQLDB", "org.hsqldb.jdbc.JDBCDriver", "jdbc:hsqldb:mem:%s", "SA", "PUBLIC", true},
+        {"Derby", "org.apache.derby.jdbc.EmbeddedDriver", "jdbc:derby:memory:%s;create=true", "", "APP", false},
+    };
+    const char* url = std::getenv("LC_PG_URL");
+    if (url != nullptr && url[0] != 0) {
+        const char* user = std::getenv("LC_PG_USER");
+        const char* password = std::getenv("LC_PG_PASSWORD");
+        out.push_back({"PostgreSQL", "org.postgresql.Driver", url, user ? user : "", "public", false,
+                       password ? password : ""});
+    }
+    return out;
+}
+
+class ColumnTypesOnDrivers : public ::testing::TestWithParam<Driver> {};
+
+// Integer columns that are not auto-increment find a type on drivers that list
+// their integer types only as able to auto-increment, and character columns
+// keep their lengths on drivers that give no creation parameters.
+TEST_P(ColumnTypesOnDrivers, PlainIntegersAndBoundedTextCreateTheTable) {
+    const Driver& d = GetParam();
+    Block b;
+    ASSERT_TRUE(b.Connect(d)) << d.name << ": " << b.tb->ErrorText;
+    struct Column {
+        const char* name;
+        int16_t code;     // java.sql.Types code
+        int32_t length;   // asked for
+    } columns[] = {{"id", 4, 0}, {"n", 5, 0}, {"label", 12, 5}, {"code", 1, 3}};
+    std::vector<std::string> names;
+    std::vector<ColumnDescriptor> descriptors(4);
+    for (const Column& c : columns) names.push_back(c.name);
+    TableEntry table{};
+    const std::string tableName = Unique("ddlc");
+    std::strncpy(table.Name, tableName.c_str(), sizeof table.Name - 1);
+    std::string owner = d.owner;
+    table.Owner = &owner[0];
+    table.Columns = lcstg_list_create(b.tb->HeapHandle, 0);
+    for (size_t i = 0; i < descriptors.size(); ++i) {
+        const TypeInfoRecord* type = b.TypeOf(columns[i].code);
+        ASSERT_NE(type, nullptr) << columns[i].name;
+        ColumnDescriptor& c = descriptors[i];
+        c.Name = &names[i][0];
+        c.JdbcType = type->DATA_TYPE;
+        c.DbiType = type->DbiType;
+        c.AutoIncrement = 0;
+        c.Length = columns[i].length;
+        c.NullFlag = i == 0 ? 21 : 20;
+        lcstg_list_append(table.Columns, &c);
+    }
+    RuntimeList* tables = lcstg_list_create(b.tb->HeapHandle, 0);
+    lcstg_list_append(tables, &table);
+    b.tb->Argument1 = reinterpret_cast<uintptr_t>(tables);
+
+    b.Run(139);
+    EXPECT_EQ(Read(b.tb->ReturnCode), 0) << b.tb->ErrorText;
+    EXPECT_EQ(b.RunStatements(), "");
+    const std::string insert = "insert into " + tableName + " (id, n, label, code) values ";
+    EXPECT_EQ(b.Exec(insert + "(1, 2, 'abcde', 'abc')"), "") << "the lengths asked for hold";
+    EXPECT_NE(b.Exec(insert + "(2, 2, 'abcdef', 'abc')"), "") << "varchar kept its length";
+    EXPECT_NE(b.Exec(insert + "(3, 2, 'a', 'abcd')"), "") << "char kept its length";
+    EXPECT_NE(b.Exec(insert + "(null, 2, 'a', 'a')"), "") << "id is NOT NULL";
+    EXPECT_EQ(b.Exec("drop table " + tableName), "");
+
+    b.tb->Argument1 = 0;
+    lcstg_list_free(table.Columns);
+    lcstg_list_free(tables);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, ColumnTypesOnDrivers, ::testing::ValuesIn(TypeDrivers()),
                          [](const ::testing::TestParamInfo<Driver>& info) { return info.param.name; });
 
 }  // namespace

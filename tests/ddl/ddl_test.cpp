@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ddl_support.h"
+#include "dbi/schema/ddl_support.h"
 #include "runcore/index_records.h"
 
 namespace {
@@ -614,6 +615,46 @@ TEST(Requests, TableRequestsTakeTheFirstRecordOfArgument1) {
     EXPECT_STREQ(static_cast<SqlStatementRecord*>(lcstg_list_at(u.block->StatementList, 0))->Text,
                  "ALTER TABLE \"old\" RENAME \"orders\"");
     lcstg_list_free(tables);
+}
+
+// The type text of a column: creation parameters give the length (and the
+// scale); a character type without them that has a precision or a standard
+// name still keeps a length the column asks for; other types never gain one.
+TEST(ColumnTypeText, LengthFromParametersOrCharacterPrecision) {
+    struct Case {
+        const char* name;
+        int16_t dbiType;
+        int32_t precision;
+        const char* createParams;
+        int32_t length;
+        int32_t scale;
+        const char* expected;
+    } cases[] = {
+        {"VARCHAR", 2, 32672, "length", 20, 0, "VARCHAR(20)"},
+        {"NUMERIC", 4, 38, "precision,scale", 10, 2, "NUMERIC(10,2)"},
+        {"varchar", 2, 10485760, "", 20, 0, "varchar(20)"},
+        {"bpchar", 1, 10485760, "", 8, 0, "bpchar(8)"},
+        {"varchar", 2, 10485760, "", 0, 0, "varchar"},          // no length asked
+        {"varchar", 2, 10485760, "", -1, 0, "varchar"},
+        {"char", 1, 0, "", 129, 0, "char(129)"},               // standard name, no precision
+        {"VarChar", 2, 0, "", 20, 0, "VarChar(20)"},
+        {"text", 2, 0, "", 20, 0, "text"},                      // unbounded: no precision
+        {"name", 2, 0, "", 20, 0, "name"},
+        {"char", 1, 1, "", 20, 0, "char(20)"},                  // beyond the precision: the DBMS says so
+        {"bytea", 15, 2147483647, "", 20, 0, "bytea"},          // not a character type
+        {"numeric", 4, 1000, "", 10, 2, "numeric"},
+        {"int4", 5, 10, "", 10, 0, "int4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        TypeInfoRecord t{};
+        std::strncpy(t.TYPE_NAME, c.name, sizeof t.TYPE_NAME - 1);
+        std::strncpy(t.CREATE_PARAMS, c.createParams, sizeof t.CREATE_PARAMS - 1);
+        t.DbiType = c.dbiType;
+        t.PRECISION = c.precision;
+        EXPECT_EQ(ddl::DataTypeText(&t, c.length, c.scale), c.expected);
+    }
+    EXPECT_EQ(ddl::DataTypeText(nullptr, 20, 0), "");
 }
 
 }  // namespace

@@ -241,6 +241,51 @@ TEST(TypeLookups, CodesAndMatches) {
     EXPECT_EQ(dbi::IsTypeSearchable(c.ext, dbi::kRowVarchar), 0);    // metadata over none cannot answer
 }
 
+// With full matching, a plain column takes an integer type that the driver
+// lists only as able to auto-increment; an auto-increment column never takes
+// a plain type, and a listed plain type always wins.
+TEST(TypeLookups, FullMatchFallsBackToAutoIncrementTypesForPlainColumns) {
+    struct Row {
+        const char* name;
+        int16_t code;
+        int32_t autoIncrement;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Row> rows;    // getTypeInfo, in driver order
+        int16_t code;             // the column's code
+        int16_t dbiType;          // its DbiType
+        int32_t autoIncrement;    // and auto-increment flag
+        const char* expected;     // the type found, null for none
+    } cases[] = {
+        {"only an auto-increment INTEGER", {{"INTEGER", 4, 1}, {"VARCHAR", 12, 0}}, 4, 5, 0, "INTEGER"},
+        {"only an auto-increment SMALLINT", {{"SMALLINT", 5, 1}}, 5, 6, 0, "SMALLINT"},
+        {"auto-increment column, exact", {{"INTEGER", 4, 1}}, 4, 5, 1, "INTEGER"},
+        {"plain listed after the identity one", {{"int identity", 4, 1}, {"int", 4, 0}}, 4, 5, 0, "int"},
+        {"auto-increment column, only plain", {{"INTEGER", 4, 0}}, 4, 5, 1, nullptr},
+        {"other code only", {{"INTEGER", 4, 1}}, 5, 6, 0, nullptr},
+        {"DbiType differs", {{"INTEGER", 4, 1}}, 4, 6, 0, nullptr},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Connection c;
+        std::vector<TypeInfoRecord*> records;
+        for (const Row& r : k.rows) {
+            records.push_back(DriverType(r.name, r.code, 10));
+            records.back()->AUTO_INCREMENT = r.autoIncrement;
+        }
+        c.Load(records);
+        c.tb->FullTypeMatch = 1;
+        TypeInfoRecord* found = dbi::FindTypeInfo(c.ext, k.code, k.dbiType, k.autoIncrement);
+        if (!k.expected) {
+            EXPECT_EQ(found, nullptr);
+            continue;
+        }
+        ASSERT_NE(found, nullptr);
+        EXPECT_STREQ(found->TYPE_NAME, k.expected);
+    }
+}
+
 // The entries of a data-type list.
 struct Entry {
     std::string name;
