@@ -60,24 +60,6 @@ private:
     CLCJdbcRowSet* rowSet_;  // the answer's row set (not owned)
 };
 
-// The driver's identifier case, kIdentifierCaseFailed when it is not known.
-int32_t IdentifierCaseOf(CLCJdbcDatabaseMetaData* metaData) {
-    int32_t identifierCase = kIdentifierCaseFailed;
-    if (metaData == nullptr || metaData->GetIdentifierCase(&identifierCase) != kDbiOk) {
-        return kIdentifierCaseFailed;
-    }
-    return identifierCase;
-}
-
-// The driver's search-string escape, "" when it gives none.
-std::string SearchEscapeOf(CLCJdbcDatabaseMetaData* metaData) {
-    char escape[kSearchEscapeSize] = {0};
-    if (metaData == nullptr || metaData->GetSearchStringEscape(escape, sizeof escape) != kDbiOk) {
-        return std::string();
-    }
-    return escape;
-}
-
 // The list context of a connection's block.
 CatalogListContext ContextOf(ExtensionBlock* extension, TransactionBlock* block) {
     CatalogListContext context;

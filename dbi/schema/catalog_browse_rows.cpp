@@ -125,6 +125,24 @@ CatalogListStatus FinishList(LCHeap* heap, RuntimeList* built, CatalogListStatus
 
 }  // namespace
 
+// The driver's identifier case, kIdentifierCaseFailed when it is not known.
+int32_t IdentifierCaseOf(CLCJdbcDatabaseMetaData* metaData) {
+    int32_t identifierCase = kIdentifierCaseFailed;
+    if (metaData == nullptr || metaData->GetIdentifierCase(&identifierCase) != kDbiOk) {
+        return kIdentifierCaseFailed;
+    }
+    return identifierCase;
+}
+
+// The driver's search-string escape, "" when it gives none.
+std::string SearchEscapeOf(CLCJdbcDatabaseMetaData* metaData) {
+    char escape[kSearchEscapeSize] = {0};
+    if (metaData == nullptr || metaData->GetSearchStringEscape(escape, sizeof escape) != kDbiOk) {
+        return std::string();
+    }
+    return escape;
+}
+
 void UpperForDbms(std::string& text, int32_t identifierCase) {
     if (identifierCase != kIdentifierCaseUpper) return;
     text = UpperAscii(text);

@@ -20,6 +20,13 @@ class CLCJdbcDatabaseMetaData;
 
 // ---- Name case ---------------------------------------------------------------
 
+// The driver's identifier case, kIdentifierCaseFailed when the metadata is
+// missing or the question fails.
+int32_t IdentifierCaseOf(CLCJdbcDatabaseMetaData* metaData);
+// The driver's search-string escape, "" when the metadata is missing or the
+// driver gives none.
+std::string SearchEscapeOf(CLCJdbcDatabaseMetaData* metaData);
+
 // Upper-cases the ASCII letters of a search argument when the DBMS stores
 // upper case (`identifierCase` kIdentifierCaseUpper); other bytes, UTF-8
 // sequences among them, stay as they are.

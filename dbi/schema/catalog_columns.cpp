@@ -61,24 +61,6 @@ private:
     CLCJdbcDatabaseMetaData* metaData_;  // the connection's metadata (not owned; may be null)
 };
 
-// The driver's identifier case, kIdentifierCaseFailed when it is not known.
-int32_t IdentifierCaseOf(CLCJdbcDatabaseMetaData* metaData) {
-    int32_t identifierCase = kIdentifierCaseFailed;
-    if (metaData == nullptr || metaData->GetIdentifierCase(&identifierCase) != kDbiOk) {
-        return kIdentifierCaseFailed;
-    }
-    return identifierCase;
-}
-
-// The driver's search-string escape, "" when it gives none.
-std::string SearchEscapeOf(CLCJdbcDatabaseMetaData* metaData) {
-    char escape[kSearchEscapeSize] = {0};
-    if (metaData == nullptr || metaData->GetSearchStringEscape(escape, sizeof escape) != kDbiOk) {
-        return std::string();
-    }
-    return escape;
-}
-
 // True when the profile boolean "SQLSrvrTSName" is present and true.
 bool TimestampByName(CLCJdbcDatabaseMetaData* metaData) {
     int32_t flag = 0;
