@@ -75,6 +75,24 @@ void* CopyChunksToBlock(TransactionBlock* block, PtrList* chunks, uint32_t total
     return out;
 }
 
+// Runs `text` on a command of its own and takes its row set. False, with the
+// session's or the command's error in the block and nothing left open, when
+// any step fails; else the caller owns both.
+bool OpenRowSet(ExtensionBlock* extension, const std::string& text, CLCJdbcCommand** command,
+                CLCJdbcRowSet** rowSet) {
+    if (extension->Session->CreateCommand(command, text.c_str(), 0u) != kDbiOk || !*command) {
+        SetErrorFromSession(extension, extension->Session, nullptr);
+        return false;
+    }
+    if ((*command)->Execute() != kDbiOk || (*command)->GetRowSet(rowSet) != kDbiOk || !*rowSet) {
+        SetErrorFromCommand(extension, *command, nullptr);
+        delete *command;
+        *command = nullptr;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void DeleteRowSet(ExtensionBlock* extension) {
@@ -198,16 +216,8 @@ void SelectLongColumn(ExtensionBlock* extension, TransactionBlock* block) {
         return;
     }
     CLCJdbcCommand* command = nullptr;
-    if (extension->Session->CreateCommand(&command, text.c_str(), 0u) != kDbiOk || !command) {
-        SetErrorFromSession(extension, extension->Session, nullptr);
-        return;
-    }
     CLCJdbcRowSet* rowSet = nullptr;
-    if (command->Execute() != kDbiOk || command->GetRowSet(&rowSet) != kDbiOk || !rowSet) {
-        SetErrorFromCommand(extension, command, nullptr);
-        delete command;
-        return;
-    }
+    if (!OpenRowSet(extension, text, &command, &rowSet)) return;
     int row = -1, more = 0;
     if (FirstColumnTypeRow(extension, rowSet, &row)) {
         if (rowSet->FetchNext(&more) != kDbiOk) {
@@ -241,16 +251,8 @@ void UpdateLongColumn(ExtensionBlock* extension, TransactionBlock* block) {
         return;
     }
     CLCJdbcCommand* command = nullptr;
-    if (extension->Session->CreateCommand(&command, probe.c_str(), 0u) != kDbiOk || !command) {
-        SetErrorFromSession(extension, extension->Session, nullptr);
-        return;
-    }
     CLCJdbcRowSet* rowSet = nullptr;
-    if (command->Execute() != kDbiOk || command->GetRowSet(&rowSet) != kDbiOk || !rowSet) {
-        SetErrorFromCommand(extension, command, nullptr);
-        delete command;
-        return;
-    }
+    if (!OpenRowSet(extension, probe, &command, &rowSet)) return;
     int row = -1;
     bool described = FirstColumnTypeRow(extension, rowSet, &row);
     delete rowSet;
