@@ -8,6 +8,7 @@
 
 #include "dbi/core/error.h"
 #include "dbi/core/hresult.h"
+#include "dbi/core/java_local.h"
 #include "dbi/core/metadata.h"
 #include "dbi/core/rowset.h"
 #include "platform/resources.h"
@@ -17,19 +18,6 @@ namespace {
 // S_OK for the Java side's success value 0, E_FAIL for anything else (the
 // bridge's failure value too).
 inline int32_t FromZero(int result) { return result == 0 ? kDbiOk : kDbiFail; }
-
-// A local Java string for one call (null text: a null string).
-class CallString {
-public:
-    explicit CallString(const char* text) : ref_(text ? JavaNewString(text) : nullptr) {}
-    ~CallString() { JavaReleaseLocal(ref_); }
-    CallString(const CallString&) = delete;
-    CallString& operator=(const CallString&) = delete;
-    JavaRef get() const { return ref_; }
-
-private:
-    JavaRef ref_;  // the local string, or null
-};
 
 // Frees an error slot's text; true when there was one (the call failed).
 bool Raised(char* slot) {
@@ -101,7 +89,7 @@ void CLCJdbcCommand::Attach(JavaRef javaCommand) {
 int32_t CLCJdbcCommand::SetDecimal(int index, const char* text) {
     if (!ReadyWithText()) return kDbiFail;
     Executed = 0;
-    CallString s(text);
+    JavaCallString s(text);
     return FromZero(JavaCallIntMethod(nullptr, Class, Object, "SetDecimal", "(ILjava/lang/String;)I",
                                       index, s.get()));
 }
@@ -109,7 +97,7 @@ int32_t CLCJdbcCommand::SetDecimal(int index, const char* text) {
 int32_t CLCJdbcCommand::SetString(int index, const char* text) {
     if (!ReadyWithText()) return kDbiFail;
     Executed = 0;
-    CallString s(text);
+    JavaCallString s(text);
     return FromZero(JavaCallIntMethod(nullptr, Class, Object, "SetString", "(ILjava/lang/String;)I",
                                       index, s.get()));
 }
@@ -320,7 +308,7 @@ int32_t CLCJdbcCommand::Execute(const char* text) {
     std::string rest;
     if (!ImmediateCommandText(text, &rest)) return kDbiFail;
     SetText(rest.c_str());
-    CallString s(Text);
+    JavaCallString s(Text);
     if (!s.get()) return kDbiFail;
     if (JavaCallIntMethod(nullptr, Class, Object, "Execute", "(Ljava/lang/String;)I", s.get()) != 0)
         return kDbiFail;

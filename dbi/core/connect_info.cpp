@@ -6,6 +6,7 @@
 
 #include "dbi/core/error.h"
 #include "dbi/core/hresult.h"
+#include "dbi/core/java_local.h"
 #include "dbi/core/javabridge.h"
 #include "dbi/core/metadata.h"
 #include "dbi/core/session.h"
@@ -20,19 +21,6 @@ char* CopyOrNone(const char* text) {
     std::memcpy(copy, text, n + 1);
     return copy;
 }
-
-// A local reference dropped at scope end.
-class Local {
-public:
-    explicit Local(JavaRef ref) : ref_(ref) {}
-    ~Local() { JavaReleaseLocal(ref_); }
-    Local(const Local&) = delete;
-    Local& operator=(const Local&) = delete;
-    JavaRef get() const { return ref_; }
-
-private:
-    JavaRef ref_;  // the local reference, or null
-};
 
 // A local Java string of a text ("" for none).
 JavaRef StringOrEmpty(const char* text) { return JavaNewString(text ? text : ""); }
@@ -68,7 +56,7 @@ CLCJdbcConnectInfo::~CLCJdbcConnectInfo() {
 
 int32_t CLCJdbcConnectInfo::SetLoginTimeOut(int32_t seconds) {
     if (seconds < 1) return kDbiFail;
-    Local cls(JavaFindClass(LC_JAVA_CLASS_SESSION));
+    JavaLocal cls(JavaFindClass(LC_JAVA_CLASS_SESSION));
     if (!cls.get()) return kDbiFail;
     char* slot = nullptr;
     JavaCallStaticBooleanMethod(&slot, cls.get(), "SetLoginTimeOut", "(I)Z", seconds);
@@ -109,7 +97,7 @@ int32_t CLCJdbcConnectInfo::Create(Form form, const char* traceFile, const char*
     *error = nullptr;
 
     // 1. The session class.
-    Local cls(JavaFindClass(LC_JAVA_CLASS_SESSION));
+    JavaLocal cls(JavaFindClass(LC_JAVA_CLASS_SESSION));
     if (!cls.get()) {
         *error = new (std::nothrow) CLCJdbcError(LC_TEXT_NO_SESSION_CLASS);
         return kDbiFail;
@@ -123,7 +111,7 @@ int32_t CLCJdbcConnectInfo::Create(Form form, const char* traceFile, const char*
 
     // 4. The trace (its result is not looked at).
     if (traceFile && traceFile[0]) {
-        Local file(JavaNewString(traceFile));
+        JavaLocal file(JavaNewString(traceFile));
         JavaCallIntMethod(nullptr, cls.get(), held.get(), "SetLogStream", "(Ljava/lang/String;)I", file.get());
     }
 
@@ -131,14 +119,14 @@ int32_t CLCJdbcConnectInfo::Create(Form form, const char* traceFile, const char*
     int rc = kJavaIntFailure;
     switch (form) {
         case Form::kProperties: {
-            Local driver(StringOrEmpty(Driver)), url(StringOrEmpty(Url)), props(StringOrEmpty(a));
+            JavaLocal driver(StringOrEmpty(Driver)), url(StringOrEmpty(Url)), props(StringOrEmpty(a));
             rc = JavaCallIntMethod(nullptr, cls.get(), held.get(), "CreateSession",
                                    "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)I", driver.get(),
                                    url.get(), props.get());
             break;
         }
         case Form::kLogin: {
-            Local driver(StringOrEmpty(Driver)), url(StringOrEmpty(Url)), login(StringOrEmpty(a)),
+            JavaLocal driver(StringOrEmpty(Driver)), url(StringOrEmpty(Url)), login(StringOrEmpty(a)),
                 password(StringOrEmpty(b));
             rc = JavaCallIntMethod(nullptr, cls.get(), held.get(), "CreateSession",
                                    "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)I",
@@ -146,13 +134,13 @@ int32_t CLCJdbcConnectInfo::Create(Form form, const char* traceFile, const char*
             break;
         }
         case Form::kPlain: {
-            Local driver(StringOrEmpty(Driver)), url(StringOrEmpty(Url));
+            JavaLocal driver(StringOrEmpty(Driver)), url(StringOrEmpty(Url));
             rc = JavaCallIntMethod(nullptr, cls.get(), held.get(), "CreateSession",
                                    "(Ljava/lang/String;Ljava/lang/String;)I", driver.get(), url.get());
             break;
         }
         case Form::kPumari: {
-            Local url(StringOrEmpty(Url)), login(StringOrEmpty(a)), password(StringOrEmpty(b)),
+            JavaLocal url(StringOrEmpty(Url)), login(StringOrEmpty(a)), password(StringOrEmpty(b)),
                 cache(StringOrEmpty(c)), option(StringOrEmpty(d));
             rc = JavaCallIntMethod(nullptr, cls.get(), held.get(), "CreatePumariSession",
                                    "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;"
@@ -162,7 +150,7 @@ int32_t CLCJdbcConnectInfo::Create(Form form, const char* traceFile, const char*
         }
     }
     if (rc != 0) {
-        Local last(JavaCallObjectMethod(nullptr, cls.get(), held.get(), "GetLastError",
+        JavaLocal last(JavaCallObjectMethod(nullptr, cls.get(), held.get(), "GetLastError",
                                         "()Lcom/velmor/loomcraft/jdbc/LcjdbcError;"));
         if (last.get()) *error = new (std::nothrow) CLCJdbcError(last.get());
         return kDbiFail;
@@ -170,7 +158,7 @@ int32_t CLCJdbcConnectInfo::Create(Form form, const char* traceFile, const char*
 
     // 6. The driver's metadata. Without it the connection is closed again
     // before the session is released, so no JDBC connection stays open.
-    Local meta(JavaCallObjectMethod(nullptr, cls.get(), held.get(), "GetMetaData",
+    JavaLocal meta(JavaCallObjectMethod(nullptr, cls.get(), held.get(), "GetMetaData",
                                     "()Ljava/sql/DatabaseMetaData;"));
     if (!meta.get()) {
         *error = new (std::nothrow) CLCJdbcError(LC_TEXT_NO_METADATA);

@@ -6,6 +6,7 @@
 
 #include "dbi/core/command.h"
 #include "dbi/core/error.h"
+#include "dbi/core/java_local.h"
 #include "dbi/core/metadata.h"
 #include "dbi/core/ptrlist.h"
 #include "dbi/core/rowset.h"
@@ -13,19 +14,6 @@
 namespace {
 
 #define LC_ROWSET_RESULT "Lcom/velmor/loomcraft/jdbc/LcjdbcRowSet;"
-
-// A local Java string for one call (null text: a null string).
-class CallString {
-public:
-    explicit CallString(const char* text) : ref_(text ? JavaNewString(text) : nullptr) {}
-    ~CallString() { JavaReleaseLocal(ref_); }
-    CallString(const CallString&) = delete;
-    CallString& operator=(const CallString&) = delete;
-    JavaRef get() const { return ref_; }
-
-private:
-    JavaRef ref_;  // the local string, or null
-};
 
 // Wraps a returned local row set (dropped here); E_FAIL for none.
 int32_t TakeRowSet(JavaRef local, CLCJdbcRowSet** rowSet) {
@@ -62,7 +50,7 @@ int32_t CLCJdbcSession::EndSession() { return CallForZero("EndSession"); }
 
 int32_t CLCJdbcSession::EndPumariSession(const char* option) {
     if (!Class || !Object) return kDbiFail;
-    CallString s(option ? option : "");
+    JavaCallString s(option ? option : "");
     return JavaCallIntMethod(nullptr, Class, Object, "EndPumariSession", "(Ljava/lang/String;)I", s.get()) == 0
                ? kDbiOk
                : kDbiFail;
@@ -82,7 +70,7 @@ int32_t CLCJdbcSession::CanCommit(int32_t* flag) {
 
 int32_t CLCJdbcSession::SetTransactionIsolation(const char* text) {
     if (!Class || !Object) return kDbiFail;
-    CallString s(text);
+    JavaCallString s(text);
     return JavaCallIntMethod(nullptr, Class, Object, "SetTransactionIsolation", "(Ljava/lang/String;)I",
                              s.get()) == 0
                ? kDbiOk
@@ -131,7 +119,7 @@ int32_t CLCJdbcSession::CreateCommand(CLCJdbcCommand** command, const char* text
     *command = nullptr;
     if (!Class || !Object) return kDbiFail;
     auto* made = new CLCJdbcCommand(text, MetaData, async);
-    CallString s(made->Text);
+    JavaCallString s(made->Text);
     JavaRef local = JavaCallObjectMethod(nullptr, Class, Object, "CreateCommand",
                                          "(Ljava/lang/String;I)Lcom/velmor/loomcraft/jdbc/LcjdbcCommand;",
                                          s.get(), static_cast<int>(made->Kind));
@@ -150,14 +138,14 @@ int32_t CLCJdbcSession::GetTableList(CLCJdbcRowSet** rowSet, const char* ownerPa
         if (!array) return kDbiFail;
         int i = 0;
         for (PtrListNode* n = types->head; n; n = n->next, ++i) {
-            CallString element(static_cast<const char*>(n->value));
+            JavaCallString element(static_cast<const char*>(n->value));
             if (!element.get() || !JavaSetArrayElement(array, i, element.get())) {
                 JavaReleaseLocal(array);
                 return kDbiFail;
             }
         }
     }
-    CallString c(catalog), o(ownerPattern), t(tablePattern);
+    JavaCallString c(catalog), o(ownerPattern), t(tablePattern);
     JavaRef local = JavaCallObjectMethod(
         nullptr, Class, Object, "GetTableList",
         "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;[Ljava/lang/String;)" LC_ROWSET_RESULT, c.get(),
@@ -171,7 +159,7 @@ int32_t CLCJdbcSession::TwoTextList(CLCJdbcRowSet** rowSet, const char* name, co
     if (!rowSet) return kDbiFail;
     *rowSet = nullptr;
     if (!Class || !Object) return kDbiFail;
-    CallString a(first), b(second);
+    JavaCallString a(first), b(second);
     JavaRef local = JavaCallObjectMethod(nullptr, Class, Object, name,
                                          "(Ljava/lang/String;Ljava/lang/String;)" LC_ROWSET_RESULT, a.get(),
                                          b.get());
@@ -188,7 +176,7 @@ int32_t CLCJdbcSession::GetColumnList(CLCJdbcRowSet** rowSet, const char* owner,
     if (!rowSet) return kDbiFail;
     *rowSet = nullptr;
     if (!Class || !Object) return kDbiFail;
-    CallString o(owner), t(table), c(column);
+    JavaCallString o(owner), t(table), c(column);
     JavaRef local = JavaCallObjectMethod(
         nullptr, Class, Object, "GetColumnList",
         "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)" LC_ROWSET_RESULT, o.get(), t.get(), c.get());
