@@ -21,7 +21,7 @@ get_filename_component(LC_JVM_LIBRARY_DIR "${JAVA_JVM_LIBRARY}" DIRECTORY)
 
 # The JDBC drivers the tests use, from the distribution's driver packages.
 set(LC_DRIVER_JARS "")
-foreach(jar h2 hsqldb derby derbytools sqlite-jdbc postgresql)
+foreach(jar h2 hsqldb derby derbytools sqlite-jdbc postgresql mariadb-java-client)
   find_file(LC_JAR_${jar} NAMES ${jar}.jar PATHS /usr/share/java NO_DEFAULT_PATH)
   if(LC_JAR_${jar})
     list(APPEND LC_DRIVER_JARS "${LC_JAR_${jar}}")
