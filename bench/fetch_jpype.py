@@ -67,16 +67,16 @@ def main():
     connection = driver_manager.getConnection(URL)
     print("filling %d rows of five columns (integer, varchar(20), decimal(12,2), date, double)" % args.rows)
     statement = connection.createStatement()
-    statement.execute("create table bench (i integer, s varchar(20), d decimal(12,2), dt date, f double)")
+    statement.execute("create table bench (i integer primary key, s varchar(20), d decimal(12,2), dt date, f double)")
     statement.execute("insert into bench select x, 'row ' || x, x * 1.25, dateadd('DAY', mod(x, 3650), "
-                      "date '2000-01-01'), x / 7.0 from system_range(1, %d)" % args.rows)
+                      "date '2000-01-01'), cast(x as double) / 7 from system_range(1, %d)" % args.rows)
     statement.close()
 
     # Both loops run once before they are timed.
-    if fetch_loop.Run(URL, QUERY) != args.rows or python_loop(connection) != args.rows:
+    if fetch_loop.RunStrings(URL, QUERY) != args.rows or python_loop(connection) != args.rows:
         sys.exit("fetch_jpype: a warm-up pass did not read every row")
     start = time.perf_counter()
-    jdbc_rows = fetch_loop.Run(URL, QUERY)
+    jdbc_rows = fetch_loop.RunStrings(URL, QUERY)
     jdbc_seconds = time.perf_counter() - start
     start = time.perf_counter()
     python_rows = python_loop(connection)

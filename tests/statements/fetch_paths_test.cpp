@@ -1,0 +1,173 @@
+// The two ways rows are moved give the same fetches, byte for byte: the
+// same table of edge values (limits of every type, accented and 4-byte
+// text at the column's full length, trailing blanks, NULL in every column)
+// is read once with rows moved in blocks and once per column, and every
+// fetch's ReturnCode, error text, variables and indicators are compared.
+// The texts are read into variables that hold them and, a second time,
+// into variables of the described length, where the texts longer in bytes
+// than in characters fail their rows: those failures must match too.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "connection.h"
+#include "dbi/core/fetch_block.h"
+#include "platform/env.h"
+#include "runcore/column_records.h"
+
+namespace {
+
+using stmttest::Bound;
+using stmttest::Connection;
+using stmttest::Database;
+using stmttest::Read;
+
+// What one fetch request gave.
+struct Outcome {
+    int32_t rc = 0;
+    std::string error;                          // ErrorText when rc is not 0
+    std::vector<std::vector<unsigned char>> data;  // every variable
+    std::vector<int32_t> indicators;            // every indicator
+    bool operator==(const Outcome& o) const {
+        return rc == o.rc && error == o.error && data == o.data && indicators == o.indicators;
+    }
+};
+
+std::string Describe(const Outcome& o) {
+    std::ostringstream s;
+    s << "rc " << o.rc << " error '" << o.error << "' indicators";
+    for (int32_t i : o.indicators) s << ' ' << i;
+    return s.str();
+}
+
+// Twenty characters of two UTF-8 bytes: a varchar(20) full.
+const std::string kAccented = "ÀÉÎÕÜçñßÆØåèìòùÿĀĒĪŌ";
+
+// `n` characters of four UTF-8 bytes (U+1F600).
+std::string FourByte(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "\xF0\x9F\x98\x80";
+    return s;
+}
+
+constexpr int kRows = 6;
+
+class FetchPaths : public ::testing::TestWithParam<Database> {
+protected:
+    bool is(const char* name) const { return std::strcmp(GetParam().name, name) == 0; }
+
+    // A date/time literal the database takes. SQLite keeps them as texts,
+    // which its driver reads in one form only.
+    std::string Lit(const char* type, const char* text) const {
+        if (is("SQLite")) {
+            std::string t = text;
+            if (std::strcmp(type, "date") == 0) t += " 00:00:00";
+            if (std::strcmp(type, "time") == 0) t = "1970-01-01 " + t;
+            return "'" + t + ".000'";
+        }
+        if (is("Derby")) return std::string("'") + text + "'";
+        return std::string(type) + " '" + text + "'";
+    }
+
+    // A varchar(20) full of 4-byte characters: the databases that count
+    // UTF-16 units take ten, PostgreSQL twenty.
+    std::string FullFourByte() const { return FourByte(is("PostgreSQL") ? 20 : 10); }
+
+    void Fill(Connection& c) {
+        if (is("PostgreSQL")) c.Exec("drop table if exists lc_paths");
+        const char* dbl = is("PostgreSQL") ? "double precision" : "double";
+        c.Exec(std::string("create table lc_paths (k integer, i integer, sm smallint, s varchar(20), "
+                           "c char(10), d decimal(18,4), dt date, f ") + dbl + ", ts timestamp, tm time)");
+        auto row = [&](const std::string& values) { c.Exec("insert into lc_paths values (" + values + ")"); };
+        row("1, 7, 1, 'abc', 'ab', 12.5, " + Lit("date", "1999-12-29") + ", 0.1, " +
+            Lit("timestamp", "2000-01-02 03:04:05") + ", " + Lit("time", "23:59:59"));
+        row("2, 2147483647, 32767, '" + kAccented + "', 'é', 99999999999999.9999, " + Lit("date", "9999-12-31") +
+            ", 1.7976931348623157E308, " + Lit("timestamp", "9999-12-31 23:59:59") + ", " + Lit("time", "12:00:00"));
+        row("3, -2147483648, -32768, '" + FullFourByte() + "', 'x  ', -99999999999999.9999, " +
+            Lit("date", "0001-01-01") + ", -2.2250738585072014E-308, " + Lit("timestamp", "1970-01-01 00:00:00") +
+            ", " + Lit("time", "00:00:00"));
+        row("4, null, null, null, null, null, null, null, null, null");
+        row("5, 0, 0, '', ' ', 0, " + Lit("date", "2000-02-29") + ", 0, " +
+            Lit("timestamp", "2000-02-29 12:34:56") + ", " + Lit("time", "01:02:03"));
+        row("6, -1, -1, 'trailing   ', 'abcdefghij', 0.0001, " + Lit("date", "1900-01-01") + ", -0.5, " +
+            Lit("timestamp", "1900-01-01 00:00:01") + ", " + Lit("time", "10:11:12"));
+    }
+
+    // Every fetch of the table with the rows moved as `path` says, until
+    // the end of rows; text variables widened to hold 4 bytes a character
+    // when `wide`.
+    std::vector<Outcome> ReadAll(Connection& c, const char* path, bool wide) {
+        plat::SetEnv(LC_FETCH_PATH_VARIABLE, path);
+        std::vector<Bound> v;
+        std::vector<Outcome> all;
+        EXPECT_EQ(c.Describe("select k, i, sm, s, c, d, dt, f, ts, tm from lc_paths order by k", &v), 0)
+            << c.Error();
+        if (v.empty()) return all;
+        if (wide) {
+            for (std::size_t i : {3u, 4u}) {
+                auto* d = const_cast<ColumnDescriptor*>(c.Descriptors().at(i));
+                d->Length = 81;
+                v[i].data.assign(81, 0xAB);
+                d->DataAddress = v[i].data.data();
+            }
+        }
+        for (int n = 0; n <= kRows + 2; ++n) {
+            for (Bound& b : v) {
+                b.data.assign(b.data.size(), 0xAB);
+                b.indicator = 12345;
+            }
+            Outcome o;
+            o.rc = c.Request(23);
+            if (o.rc != 0) o.error = c.Error();
+            for (const Bound& b : v) {
+                o.data.push_back(b.data);
+                o.indicators.push_back(b.indicator);
+            }
+            all.push_back(o);
+            if (o.rc == 1) break;
+        }
+        return all;
+    }
+};
+
+TEST_P(FetchPaths, BlocksAndColumnsGiveTheSameFetches) {
+    if (!stmttest::Available(GetParam())) GTEST_SKIP() << "no PostgreSQL server (LC_PG_URL unset)";
+    std::string before;
+    bool had = plat::GetEnv(LC_FETCH_PATH_VARIABLE, before);
+    Connection c(GetParam(), "paths");
+    ASSERT_TRUE(c.connected()) << c.Error();
+    Fill(c);
+    for (bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "text variables that hold the texts" : "text variables of the described length");
+        std::vector<Outcome> blocks = ReadAll(c, "blocks", wide);
+        std::vector<Outcome> columns = ReadAll(c, "columns", wide);
+        // One fetch per row and the end of rows, whatever failed on the way.
+        ASSERT_EQ(blocks.size(), static_cast<std::size_t>(kRows + 1));
+        EXPECT_EQ(blocks.back().rc, 1);
+        ASSERT_EQ(columns.size(), blocks.size());
+        for (std::size_t n = 0; n < blocks.size(); ++n)
+            EXPECT_TRUE(blocks[n] == columns[n]) << "fetch " << n + 1 << ": blocks " << Describe(blocks[n])
+                                                 << "; columns " << Describe(columns[n]);
+        if (!wide) continue;
+        // Where the texts fit, every row arrives, with its texts whole.
+        for (std::size_t n = 0; n < blocks.size() - 1; ++n) EXPECT_EQ(blocks[n].rc, 0) << blocks[n].error;
+        auto text = [&](std::size_t row, std::size_t column) {
+            return std::string(reinterpret_cast<const char*>(blocks[row].data[column].data()));
+        };
+        EXPECT_EQ(text(1, 3), kAccented);
+        EXPECT_EQ(text(2, 3), FullFourByte());
+        EXPECT_EQ(blocks[3].indicators, std::vector<int32_t>({0, -1, -1, -1, -1, -1, -1, -1, -1, -1}));
+        int32_t most = 0;
+        std::memcpy(&most, blocks[1].data[1].data(), sizeof most);
+        EXPECT_EQ(most, 2147483647);
+    }
+    plat::SetEnv(LC_FETCH_PATH_VARIABLE, had ? before.c_str() : nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, FetchPaths, ::testing::ValuesIn(stmttest::kDatabases),
+                         [](const ::testing::TestParamInfo<Database>& info) { return info.param.name; });
+
+}  // namespace
