@@ -2,6 +2,7 @@
 #include "dbi/core/describe.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "dbi/core/command.h"
 #include "dbi/core/error_text.h"
 #include "dbi/core/extension_block.h"
+#include "dbi/core/fetch.h"
 #include "dbi/core/hresult.h"
 #include "dbi/core/identifiers.h"
 #include "dbi/core/metadata.h"
@@ -18,6 +20,7 @@
 #include "dbi/core/type_records.h"
 #include "dbi/core/type_table.h"
 #include "dbi/resources/strings.h"
+#include "platform/resources.h"
 #include "runcore/descriptor_list.h"
 #include "runcore/heap.h"
 #include "runcore/list.h"
@@ -37,7 +40,21 @@ constexpr int32_t kUnboundedLength = 2147483647;
 // value the Java side describes, with its terminator. The driver's own
 // length of such a type (a BOOLEAN's precision of 1) says nothing of its
 // text's length.
-constexpr int32_t kUnknownTypeTextLength = 32767 + 1;
+constexpr int32_t kUnknownTypeTextLength = kLargestFetchedText + 1;
+// The most bytes one character takes in the text's encoding (UTF-8): a
+// driver counts a column's length in characters.
+constexpr int32_t kBytesPerCharacter = 4;
+
+// The Length of a character column of `characters` characters: room for
+// that many characters of the widest kind and the terminator, within the
+// largest fetched text.
+int32_t TextRoomOf(int32_t characters) {
+    if (characters < 1 || characters > kLargestFetchedText / kBytesPerCharacter) return kLargestFetchedText + 1;
+    return characters * kBytesPerCharacter + 1;
+}
+
+// True for the DbiTypes the fetch reads as text of the column's length.
+bool IsTextOfColumnLength(int32_t dbiType) { return dbiType == 1 || dbiType == 2; }
 
 // What one column's description gives.
 struct ColumnFacts {
@@ -62,6 +79,25 @@ bool ReadColumnFacts(CLCJdbcRowSet* rowSet, int i, ColumnFacts* facts) {
            rowSet->IsNullable(i, &facts->nullable) == kDbiOk &&
            rowSet->GetColumnTypeName(i, facts->typeName, kDescribeTextSize) == kDbiOk &&
            rowSet->IsAutoIncrement(i, &facts->autoIncrement) == kDbiOk;
+}
+
+// Reports a failed description of column `i`: a name or type name longer
+// than its room (the only texts read) fails with a text that says so, since
+// a cut name would name another column; any other failure is the row set's.
+void FailDescription(ExtensionBlock* extension, CLCJdbcRowSet* rowSet, int i, const char* name, int size) {
+    if (rowSet->LastTextTooLong <= 0) {
+        SetErrorFromRowSet(extension, rowSet, nullptr);
+        return;
+    }
+    char text[LC_ERROR_TEXT_SIZE];
+    if (name[0] == '\0')
+        std::snprintf(text, sizeof text, "The name of column %d is longer than the %d bytes a column name can hold.",
+                      i, size - 1);
+    else
+        std::snprintf(text, sizeof text,
+                      "The type name of column %d is longer than the %d bytes a type name can hold.", i, size - 1);
+    plat::CopyTextBounded(text, extension->Block->ErrorText, LC_ERROR_TEXT_SIZE);
+    extension->Block->ReturnCode = 999;
 }
 
 // Lower-cases a name in place, byte by byte.
@@ -147,7 +183,7 @@ void ExecuteAndDescribe(ExtensionBlock* extension, TransactionBlock* block) {
         }
         std::memset(d, 0, sizeof *d);
         if (!ReadColumnFacts(rowSet, i, facts)) {
-            SetErrorFromRowSet(extension, rowSet, nullptr);
+            FailDescription(extension, rowSet, i, facts->name, kDescribeTextSize);
             lcstg_free(heap, d);
             break;
         }
@@ -163,9 +199,12 @@ void ExecuteAndDescribe(ExtensionBlock* extension, TransactionBlock* block) {
         d->NullFlag = facts->nullable == 0 ? 21 : 20;
         d->TypeName = lcstg_copy_text(heap, facts->typeName, block->HeapTag);
         d->AutoIncrement = facts->autoIncrement != 0 ? 1 : 0;
+        int32_t ownLength = d->Length;
         FillColumnType(extension, d);
         if (d->DbiType == 1 && d->JdbcType == facts->code && FindRowOfJdbcType(facts->code) < 0)
             d->Length = kUnknownTypeTextLength;
+        else if (IsTextOfColumnLength(d->DbiType) && d->Length == ownLength)
+            d->Length = TextRoomOf(facts->length);
         if (lowerNames) LowerInPlace(d->Name);
         if (!d->Name || !d->TypeName || lcstg_list_append(list, d) != 0) {
             lcstg_free(heap, d->Name);
@@ -224,7 +263,7 @@ void DescribeColumns(ExtensionBlock* extension, TransactionBlock* block) {
             rowSet->GetColumnType(i, &code) != kDbiOk || rowSet->GetColumnLength(i, &length) != kDbiOk ||
             rowSet->GetScale(i, &scale) != kDbiOk || rowSet->IsNullable(i, &nullable) != kDbiOk ||
             rowSet->GetColumnTypeName(i, typeName, sizeof typeName) != kDbiOk) {
-            SetErrorFromRowSet(extension, rowSet, nullptr);
+            FailDescription(extension, rowSet, i, name, name[0] ? kRecordTypeNameSize : kRecordNameSize);
             return;
         }
         int32_t dbiType = 1;
@@ -252,7 +291,10 @@ void DescribeColumns(ExtensionBlock* extension, TransactionBlock* block) {
             }
         }
         switch (dbiType) {
-            case 1: case 2: length += 1; break;
+            case 1: case 2:
+                length = dbiType == 1 && jdbcType == code && FindRowOfJdbcType(code) < 0 ? kUnknownTypeTextLength
+                                                                                          : TextRoomOf(length);
+                break;
             case 5: case 20: case 22: length = 4; break;
             case 6: case 19: length = 2; break;
             case 9: length = 30; break;

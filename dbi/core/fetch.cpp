@@ -1,6 +1,7 @@
 // Fetching one row into the run-time's variables.
 #include "dbi/core/fetch.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "dbi/core/rowset.h"
 #include "dbi/core/statement.h"
 #include "dbi/resources/strings.h"
+#include "platform/resources.h"
 #include "runcore/column_records.h"
 #include "runcore/heap.h"
 #include "runcore/list.h"
@@ -25,27 +27,51 @@ namespace dbi {
 
 namespace {
 
+// Sets `*fault` for a text of `needed` bytes (terminator included) that
+// does not fit `target`; true when it fits.
+bool TextFits(int32_t needed, int column, const FetchTarget& target, FetchFault* fault) {
+    int32_t size = TextBufferSize(target);
+    if (needed <= size) return true;
+    fault->column = column;
+    if (target.length > size) {
+        fault->kind = FetchFault::TextOverRoom;
+    } else {
+        fault->kind = FetchFault::TextTooLong;
+        fault->room = size > 0 ? size - 1 : 0;
+    }
+    return false;
+}
+
+// Finishes a text read into `buffer` (its `bytes` bytes, zeros after them):
+// trailing blanks go when asked, from the text's real end, and the buffer
+// is copied whole into the variable.
+void PutText(std::vector<char>& buffer, int32_t bytes, const FetchTarget& target, const FetchRules& rules) {
+    if (rules.trim)
+        while (bytes > 0 && buffer[static_cast<std::size_t>(bytes) - 1] == ' ') buffer[static_cast<std::size_t>(--bytes)] = '\0';
+    if (target.data) std::memcpy(target.data, buffer.data(), buffer.size());
+}
+
 // Room for a decimal's text: the variable is a 16-byte decimal, so the
 // column's length does not bound its text.
 constexpr int kDecimalTextSize = 130;
 
-// The largest buffer a character value is read through: a variable's
-// length is the run-time's, and a length of "no limit" must not become an
-// allocation. Longer values than this do not fit and fail.
-constexpr int32_t kLargestTextBuffer = 65536;
+// Room for the name of a column that a fault names, as the describe reads it.
+constexpr int kColumnNameSize = 512;
 
-// Reads a character value into `buffer` (cleared first; the variable's
-// length, at most kLargestTextBuffer), trims it when asked, and copies the
-// buffer whole into the variable: the text, its terminator and zeros, never
-// more than the variable's length.
+// Reads a character value into a cleared buffer of the variable's length
+// and stores it. The row set's own failures leave `*fault` as it is; a text
+// that does not fit sets it.
 bool FetchText(CLCJdbcRowSet* rowSet, int column, const FetchTarget& target, const FetchRules& rules,
-               std::vector<char>& buffer) {
-    if (target.length < 1) return false;
-    int32_t size = target.length < kLargestTextBuffer ? target.length : kLargestTextBuffer;
+               std::vector<char>& buffer, FetchFault* fault) {
+    int32_t size = TextBufferSize(target);
+    if (size < 1) return TextFits(1, column, target, fault);
     buffer.assign(static_cast<std::size_t>(size), '\0');
-    if (rowSet->GetColumnString(column, buffer.data(), size) != kDbiOk) return false;
-    if (rules.trim) lcstg_trim_right(buffer.data(), ' ');
-    if (target.data) std::memcpy(target.data, buffer.data(), buffer.size());
+    int bytes = 0;
+    if (rowSet->GetColumnText(column, buffer.data(), size, &bytes) != kDbiOk) {
+        if (rowSet->LastTextTooLong > 0) TextFits(rowSet->LastTextTooLong, column, target, fault);
+        return false;
+    }
+    PutText(buffer, bytes, target, rules);
     return true;
 }
 
@@ -66,6 +92,38 @@ void Store(const FetchTarget& target, const T& value) {
 
 }  // namespace
 
+int32_t TextBufferSize(const FetchTarget& target) {
+    return target.length < kLargestFetchedText + 1 ? target.length : kLargestFetchedText + 1;
+}
+
+bool StoreText(const char* value, int32_t bytes, int column, const FetchTarget& target, const FetchRules& rules,
+               std::vector<char>& buffer, FetchFault* fault) {
+    if (bytes < 0 || !TextFits(bytes + 1, column, target, fault)) return false;
+    buffer.assign(static_cast<std::size_t>(TextBufferSize(target)), '\0');
+    if (bytes > 0) std::memcpy(buffer.data(), value, static_cast<std::size_t>(bytes));
+    PutText(buffer, bytes, target, rules);
+    return true;
+}
+
+void ReportFetchFault(CLCJdbcRowSet* rowSet, TransactionBlock* block, const FetchFault& fault) {
+    if (fault.kind == FetchFault::Decimal) {
+        FailWithString(block, kStrDecimalConversion);
+        return;
+    }
+    char name[kColumnNameSize];
+    if (rowSet->GetColumnName(fault.column, name, sizeof name) != kDbiOk) std::strcpy(name, "?");
+    char text[LC_ERROR_TEXT_SIZE + kColumnNameSize + 128];
+    if (fault.kind == FetchFault::TextTooLong)
+        std::snprintf(text, sizeof text, "The text of column %d (%s) is longer than the %d bytes its variable holds.",
+                      fault.column, name, static_cast<int>(fault.room));
+    else
+        std::snprintf(text, sizeof text,
+                      "The text of column %d (%s) is longer than %d bytes, the most a fetched text can hold.",
+                      fault.column, name, static_cast<int>(kLargestFetchedText));
+    plat::CopyTextBounded(text, block->ErrorText, LC_ERROR_TEXT_SIZE);
+    block->ReturnCode = 999;
+}
+
 FetchRules ConnectionFetchRules(ExtensionBlock* extension) {
     FetchRules rules{true};
     const char* trimSpaces = extension->DBParms ? extension->DBParms->FindDBParm(kDBParmTrimSpaces) : nullptr;
@@ -79,10 +137,10 @@ FetchRules ConnectionFetchRules(ExtensionBlock* extension) {
 }
 
 bool FetchColumn(CLCJdbcRowSet* rowSet, int column, const FetchTarget& target, const FetchRules& rules,
-                 std::vector<char>& buffer, bool* decimalFailed) {
+                 std::vector<char>& buffer, FetchFault* fault) {
     switch (target.dbiType) {
         case 1: case 2: case 18:
-            if (!FetchText(rowSet, column, target, rules, buffer)) return false;
+            if (!FetchText(rowSet, column, target, rules, buffer, fault)) return false;
             break;
         case 3: {
             double value = 0;
@@ -116,10 +174,14 @@ bool FetchColumn(CLCJdbcRowSet* rowSet, int column, const FetchTarget& target, c
         }
         case 4: {
             char text[kDecimalTextSize];
-            if (rowSet->GetColumnString(column, text, sizeof text) != kDbiOk) return false;
+            if (rowSet->GetColumnString(column, text, sizeof text) != kDbiOk) {
+                // A text longer than its room has more digits than the run-time holds.
+                if (rowSet->LastTextTooLong > 0) fault->kind = FetchFault::Decimal;
+                return false;
+            }
             unsigned char decimal[16];
             if (!DecimalFromColumnText(text, decimal)) {
-                *decimalFailed = true;
+                fault->kind = FetchFault::Decimal;
                 return false;
             }
             if (target.data) std::memcpy(target.data, decimal, sizeof decimal);
@@ -212,11 +274,11 @@ void FetchRow(ExtensionBlock* extension, TransactionBlock* block) {
     std::vector<FetchTarget>& targets = state->targets;
     TargetsOf(block, targets);
     std::vector<char>& buffer = state->buffer;  // the character values' buffer
-    bool decimalFailed = false;
+    FetchFault fault;
     bool ok = true;
     bool perColumn = state->perColumn;
     if (!perColumn) {
-        switch (NextBlockRow(rowSet, targets, RowSetFetchRules(extension, state), buffer, &decimalFailed)) {
+        switch (NextBlockRow(rowSet, targets, RowSetFetchRules(extension, state), buffer, &fault)) {
             case BlockStep::Row: return;
             case BlockStep::End: EndOfRows(extension, block); return;
             case BlockStep::Failed: ok = false; break;
@@ -236,11 +298,11 @@ void FetchRow(ExtensionBlock* extension, TransactionBlock* block) {
     if (ok && perColumn) {
         const FetchRules& rules = RowSetFetchRules(extension, state);
         for (std::size_t i = 0; i < targets.size() && ok; ++i)
-            ok = FetchColumn(rowSet, static_cast<int>(i) + 1, targets[i], rules, buffer, &decimalFailed);
+            ok = FetchColumn(rowSet, static_cast<int>(i) + 1, targets[i], rules, buffer, &fault);
     }
     if (ok) return;
-    if (decimalFailed)
-        FailWithString(block, kStrDecimalConversion);
+    if (fault.kind != FetchFault::None)
+        ReportFetchFault(rowSet, block, fault);
     else
         SetErrorFromRowSet(extension, rowSet, nullptr);
 }

@@ -27,23 +27,54 @@ struct FetchRules {
     bool trim;  // trailing blanks are removed
 };
 
+// Why a value was not stored when the row set has no error of its own to
+// tell: the fetch reports it in the block's ErrorText, naming the column.
+struct FetchFault {
+    enum Kind {
+        None,
+        Decimal,       // a decimal the run-time cannot hold
+        TextTooLong,   // a text longer than its variable holds
+        TextOverRoom,  // a text longer than any fetched text may be
+    };
+    Kind kind = None;
+    int column = 0;    // the column, 1-based
+    int32_t room = 0;  // the bytes of text the variable holds (TextTooLong)
+};
+
+// The most bytes of text a fetch carries into one variable: the room a
+// character column of unbounded length is described with.
+constexpr int32_t kLargestFetchedText = 32767;
+
+// Copies `bytes` bytes of a character value into a cleared buffer of the
+// variable's length, removes trailing blanks when asked (from the value's
+// real end: the text may hold zero bytes of its own) and copies the buffer
+// whole into the variable: the text, its terminator and zeros. A value that
+// does not fit, with its terminator, sets `*fault` and writes nothing.
+bool StoreText(const char* value, int32_t bytes, int column, const FetchTarget& target, const FetchRules& rules,
+               std::vector<char>& buffer, FetchFault* fault);
+
+// The size of the buffer a character value of `target` is read through:
+// the variable's length, at most the largest fetched text and its terminator.
+int32_t TextBufferSize(const FetchTarget& target);
+
+// Writes the fault's text into the block's ErrorText with ReturnCode 999.
+void ReportFetchFault(CLCJdbcRowSet* rowSet, TransactionBlock* block, const FetchFault& fault);
+
 // The trimming rule of the connection: off when the DBParm TrimSpaces is
 // "no" (any case); without the DBParm the profile boolean
 // "LCTrimCharColumns" decides, on when it is missing.
 FetchRules ConnectionFetchRules(ExtensionBlock* extension);
 
 // Reads column `column` (1-based) of the row set's current row into
-// `target`. A character value is read into a cleared buffer of the
-// variable's length and copied whole (text, terminator, zeros), never more
-// than the variable's length; a value that does not fit fails. A decimal
-// that the run-time cannot hold leaves `*decimalFailed` true. Types that
+// `target`. A character value is stored by StoreText; one that does not
+// fit, and a decimal that the run-time cannot hold, fail with `*fault` set. Types that
 // are not read (long text, binary, bit, money and any other) leave the
 // variable untouched, their indicator asked of the column itself. Then the
 // indicator: -1 for SQL NULL, else 0. False
 // on a failure of the row set. `buffer` is the caller's scratch room for
 // character values.
 bool FetchColumn(CLCJdbcRowSet* rowSet, int column, const FetchTarget& target, const FetchRules& rules,
-                 std::vector<char>& buffer, bool* decimalFailed);
+                 std::vector<char>& buffer, FetchFault* fault);
 
 // Requests 23 and 56: the next row into the variables of the descriptors
 // (23) or of the ColumnRecords (56); ReturnCode 1 at the end of rows, which

@@ -28,14 +28,12 @@ constexpr int kStatusEnd = 1;       // the end of rows
 constexpr int kStatusFailed = 2;    // a failure, at stepping or in a partial row
 constexpr int kStatusTooLarge = 3;  // the row set stands on a row too large to pack
 
-// Same bounds as the per-column fetch: a decimal's text room, and the
-// largest buffer a character value is read through.
+// Same bound as the per-column fetch: a decimal's text room.
 constexpr int kDecimalTextSize = 130;
-constexpr int32_t kLargestTextBuffer = 65536;
 
 // A text cell's length marks.
 constexpr int32_t kTextNotConvertible = -1;  // no UTF-8 form
-constexpr int32_t kTextTooLong = -2;         // longer than any buffer
+constexpr int32_t kTextTooLong = -2;         // longer than the most a fetched text can hold
 
 // Reads the packed cells of one row, bounded by the row's end.
 class CellReader {
@@ -76,11 +74,12 @@ void StoreIndicator(const FetchTarget& target, uint8_t isNull) {
 // Outcome of serving one cell.
 enum class Cell { Stored, Failed, Malformed };
 
-// Stores one packed cell into `target` as FetchColumn stores the value it
-// reads: a text that does not fit the buffer, or has no UTF-8 form, fails
-// and writes nothing, as the per-column read fails.
-Cell ServeCell(CellReader& in, const FetchTarget& target, const FetchRules& rules, std::vector<char>& buffer,
-               bool* decimalFailed) {
+// Stores one packed cell of column `column` into `target` as FetchColumn
+// stores the value it reads: a text that does not fit sets `*fault`, one
+// that has no UTF-8 form fails as the per-column read fails; neither writes
+// anything.
+Cell ServeCell(CellReader& in, int column, const FetchTarget& target, const FetchRules& rules,
+               std::vector<char>& buffer, FetchFault* fault) {
     uint8_t isNull = 0;
     if (!in.Take(&isNull)) return Cell::Malformed;
     switch (FetchFormOf(target.dbiType)) {
@@ -91,25 +90,26 @@ Cell ServeCell(CellReader& in, const FetchTarget& target, const FetchRules& rule
             if (n >= 0 && !in.Bytes(static_cast<std::size_t>(n), &bytes)) return Cell::Malformed;
             if (n != kTextNotConvertible && n != kTextTooLong && n < 0) return Cell::Malformed;
             if (target.dbiType == 4) {
-                if (n < 0 || n >= kDecimalTextSize) return Cell::Failed;
+                if (n == kTextNotConvertible) return Cell::Failed;
+                if (n < 0 || n >= kDecimalTextSize) {
+                    fault->kind = FetchFault::Decimal;  // more digits than the run-time holds
+                    return Cell::Failed;
+                }
                 char text[kDecimalTextSize];
                 std::memcpy(text, bytes, static_cast<std::size_t>(n));
                 text[n] = '\0';
                 unsigned char decimal[16];
                 if (!DecimalFromColumnText(text, decimal)) {
-                    *decimalFailed = true;
+                    fault->kind = FetchFault::Decimal;
                     return Cell::Failed;
                 }
                 if (target.data) std::memcpy(target.data, decimal, sizeof decimal);
                 break;
             }
-            if (target.length < 1) return Cell::Failed;
-            int32_t size = target.length < kLargestTextBuffer ? target.length : kLargestTextBuffer;
-            if (n < 0 || n >= size) return Cell::Failed;
-            buffer.assign(static_cast<std::size_t>(size), '\0');
-            if (n > 0) std::memcpy(buffer.data(), bytes, static_cast<std::size_t>(n));
-            if (rules.trim) lcstg_trim_right(buffer.data(), ' ');
-            if (target.data) std::memcpy(target.data, buffer.data(), buffer.size());
+            if (n == kTextNotConvertible) return Cell::Failed;
+            int32_t length = n == kTextTooLong ? kLargestFetchedText + 1 : n;
+            if (!StoreText(reinterpret_cast<const char*>(bytes), length, column, target, rules, buffer, fault))
+                return Cell::Failed;
             break;
         }
         case 2: {
@@ -211,7 +211,7 @@ bool Fill(CLCJdbcRowSet* rowSet, FetchBlockState* state, const std::string& form
 // before `stopColumn` (a partial row; 0 for a whole one). Failed when a
 // cell fails; the position moves past the row in every case.
 BlockStep ServeRow(CLCJdbcRowSet* rowSet, FetchBlockState* state, const std::vector<FetchTarget>& targets,
-                   int stopColumn, const FetchRules& rules, std::vector<char>& buffer, bool* decimalFailed) {
+                   int stopColumn, const FetchRules& rules, std::vector<char>& buffer, FetchFault* fault) {
     const char* malformed = "LCJDBC Exception: the rows of the result set could not be read";
     int32_t rowBytes = 0;
     if (state->data.size() - state->pos < sizeof rowBytes) return FailWithText(rowSet, malformed);
@@ -228,7 +228,7 @@ BlockStep ServeRow(CLCJdbcRowSet* rowSet, FetchBlockState* state, const std::vec
     JavaFreeErrorText(rowSet->LastExceptionText);
     rowSet->LastExceptionText = nullptr;
     for (std::size_t i = 0; i < count; ++i) {
-        Cell c = ServeCell(in, targets[i], rules, buffer, decimalFailed);
+        Cell c = ServeCell(in, static_cast<int>(i) + 1, targets[i], rules, buffer, fault);
         if (c == Cell::Malformed) return FailWithText(rowSet, malformed);
         if (c == Cell::Failed) return BlockStep::Failed;
     }
@@ -262,7 +262,7 @@ int FetchFormOf(int32_t dbiType) {
 }
 
 BlockStep NextBlockRow(CLCJdbcRowSet* rowSet, const std::vector<FetchTarget>& targets, const FetchRules& rules,
-                       std::vector<char>& buffer, bool* decimalFailed) {
+                       std::vector<char>& buffer, FetchFault* fault) {
     FetchBlockState* state = rowSet->Block;
     std::string& forms = state->scratchForms;
     FormsOf(targets, forms);
@@ -272,7 +272,7 @@ BlockStep NextBlockRow(CLCJdbcRowSet* rowSet, const std::vector<FetchTarget>& ta
             return FailWithText(rowSet, "LCJDBC Exception: the column types changed while rows were fetched");
         if (state->rowsLeft > 0) {
             --state->rowsLeft;
-            return ServeRow(rowSet, state, targets, 0, rules, buffer, decimalFailed);
+            return ServeRow(rowSet, state, targets, 0, rules, buffer, fault);
         }
         switch (state->status) {
             case kStatusEnd:
@@ -280,7 +280,7 @@ BlockStep NextBlockRow(CLCJdbcRowSet* rowSet, const std::vector<FetchTarget>& ta
             case kStatusFailed: {
                 state->status = kStatusNone;
                 if (state->failColumn > 0) {
-                    BlockStep s = ServeRow(rowSet, state, targets, state->failColumn, rules, buffer, decimalFailed);
+                    BlockStep s = ServeRow(rowSet, state, targets, state->failColumn, rules, buffer, fault);
                     if (s != BlockStep::Row) return s;
                 }
                 rowSet->BlockFailure();

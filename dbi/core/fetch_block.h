@@ -63,9 +63,9 @@ int FetchFormOf(int32_t dbiType);
 
 // Steps to the next row of the packed rows, packing more when none is left,
 // and stores a row's values into `targets` (column 1 first) as FetchColumn
-// does. A decimal the run-time cannot hold sets `*decimalFailed`.
+// does. A value that cannot be stored sets `*fault`.
 BlockStep NextBlockRow(CLCJdbcRowSet* rowSet, const std::vector<FetchTarget>& targets, const FetchRules& rules,
-                       std::vector<char>& buffer, bool* decimalFailed);
+                       std::vector<char>& buffer, FetchFault* fault);
 
 }  // namespace dbi
 

@@ -7,6 +7,7 @@
 #include "dbi/core/fetch_block.h"
 #include "dbi/core/hresult.h"
 #include "dbi/core/ptrlist.h"
+#include "dbi/core/utf8_units.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ constexpr int kLargestChunk = 32767;  // largest chunk size
 }  // namespace
 
 CLCJdbcRowSet::CLCJdbcRowSet(JavaRef row_set_object)
-    : Class(nullptr), Object(nullptr), LastExceptionText(nullptr), Block(nullptr) {
+    : Class(nullptr), Object(nullptr), LastExceptionText(nullptr), LastTextTooLong(0), Block(nullptr) {
     JavaRef local_class = JavaFindClass(LC_JAVA_CLASS_ROWSET);
     if (local_class) {
         Class = JavaNewHandle(local_class);
@@ -52,15 +53,26 @@ int32_t DescribeInt(CLCJdbcRowSet* rs, const char* name, int column, int* out) {
 }
 
 // Converts a returned Java string into the buffer and drops it. `null_ok`
-// makes a null string the empty text.
-int32_t TakeString(JavaRef s, bool failed, bool null_ok, char* buffer, int size) {
+// makes a null string the empty text. A text that does not fit leaves the
+// size it needs in `*too_long` (else 0); `*bytes`, when asked, gets the
+// text's length in bytes, zero bytes inside it included.
+int32_t TakeString(JavaRef s, bool failed, bool null_ok, char* buffer, int size, int* too_long,
+                   int* bytes = nullptr) {
+    *too_long = 0;
+    if (bytes) *bytes = 0;
     if (failed) {
         JavaReleaseLocal(s);
         return kDbiFail;
     }
     if (!s) return null_ok ? kDbiOk : kDbiFail;
     int rc = JavaStringToC(s, buffer, size);
+    if (rc == 0 && bytes) {
+        int units = JavaStringLength(s);
+        *bytes = units < 0 ? -1 : dbi::Utf8BytesOfUnits(buffer, size - 1, units);
+        if (*bytes < 0) rc = -1;
+    }
     JavaReleaseLocal(s);
+    if (rc > 0) *too_long = rc;
     return rc == 0 ? kDbiOk : kDbiFail;
 }
 
@@ -81,7 +93,7 @@ int32_t CLCJdbcRowSet::GetColumnName(int column, char* buffer, int size) {
     ResetText(LastExceptionText);
     JavaRef s = JavaCallObjectMethod(&LastExceptionText, Class, Object, "GetColumnName",
                                      "(I)Ljava/lang/String;", column);
-    return TakeString(s, LastExceptionText != nullptr, false, buffer, size);
+    return TakeString(s, LastExceptionText != nullptr, false, buffer, size, &LastTextTooLong);
 }
 
 int32_t CLCJdbcRowSet::GetColumnType(int column, int* code) {
@@ -110,7 +122,7 @@ int32_t CLCJdbcRowSet::GetColumnTypeName(int column, char* buffer, int size) {
     ResetText(LastExceptionText);
     JavaRef s = JavaCallObjectMethod(&LastExceptionText, Class, Object, "GetColumnTypeName",
                                      "(I)Ljava/lang/String;", column);
-    return TakeString(s, LastExceptionText != nullptr, false, buffer, size);
+    return TakeString(s, LastExceptionText != nullptr, false, buffer, size, &LastTextTooLong);
 }
 
 int32_t CLCJdbcRowSet::IsAutoIncrement(int column, int* flag) {
@@ -225,7 +237,16 @@ int32_t CLCJdbcRowSet::GetColumnString(int column, char* buffer, int size) {
     ResetText(LastExceptionText);
     JavaRef s = JavaCallObjectMethod(&LastExceptionText, Class, Object, "GetColumnString",
                                      "(I)Ljava/lang/String;", column);
-    return TakeString(s, LastExceptionText != nullptr, true, buffer, size);
+    return TakeString(s, LastExceptionText != nullptr, true, buffer, size, &LastTextTooLong);
+}
+
+int32_t CLCJdbcRowSet::GetColumnText(int column, char* buffer, int size, int* bytes) {
+    if (buffer && size > 0) buffer[0] = '\0';
+    if (!buffer || size < 1 || !bytes) return kDbiFail;
+    ResetText(LastExceptionText);
+    JavaRef s = JavaCallObjectMethod(&LastExceptionText, Class, Object, "GetColumnString",
+                                     "(I)Ljava/lang/String;", column);
+    return TakeString(s, LastExceptionText != nullptr, true, buffer, size, &LastTextTooLong, bytes);
 }
 
 int32_t CLCJdbcRowSet::GetColumnString(const char* name, char* buffer, int size) {
@@ -236,7 +257,7 @@ int32_t CLCJdbcRowSet::GetColumnString(const char* name, char* buffer, int size)
     JavaRef s = JavaCallObjectMethod(&LastExceptionText, Class, Object, "GetColumnString",
                                      "(Ljava/lang/String;)Ljava/lang/String;", jname);
     JavaReleaseLocal(jname);
-    return TakeString(s, LastExceptionText != nullptr, true, buffer, size);
+    return TakeString(s, LastExceptionText != nullptr, true, buffer, size, &LastTextTooLong);
 }
 
 int32_t CLCJdbcRowSet::GetColumnBoolean(const char* name, uint32_t* value) {

@@ -65,6 +65,9 @@ public:
     // A SQL NULL gives the empty text and S_OK; a text that does not fit is E_FAIL.
     int32_t GetColumnString(int column, char* buffer, int size);
     int32_t GetColumnString(const char* name, char* buffer, int size);
+    // As GetColumnString by position, and `*bytes` = the text's length in
+    // bytes: a text may hold zero bytes of its own.
+    int32_t GetColumnText(int column, char* buffer, int size, int* bytes);
     int32_t GetColumnBoolean(const char* name, uint32_t* value);
     // Full year, month 1-12, day 1-31; the first failure writes nothing.
     int32_t GetDate(int column, int16_t* year, uint8_t* month, uint8_t* day);
@@ -93,6 +96,7 @@ public:
     JavaRef Class;            // held class LcjdbcRowSet
     JavaRef Object;           // held Java row set
     char* LastExceptionText;  // JavaErrorText of the last failed call, or null; owned
+    int LastTextTooLong;      // the size (terminator included) the last text read needed when it did not fit its buffer, else 0
     dbi::FetchBlockState* Block;  // rows packed for the fetch and not yet served, or null; owned
 };
 

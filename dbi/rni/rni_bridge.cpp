@@ -10,6 +10,7 @@
 
 #include "dbi/core/error_text.h"
 #include "dbi/core/javabridge.h"
+#include "dbi/core/utf8_units.h"
 #include "dbi/rni/rni_bridge_texts.h"
 #include "dbi/rni/rni_layer.h"
 #include "dbi/rni/thread_guard.h"
@@ -118,14 +119,38 @@ int JavaStringLength(JavaRef string) {
     return javaStringLength(O(string));
 }
 
+namespace {
+
+// Converts a string of `units` UTF-16 units into a buffer that always has
+// room (a unit takes at most three bytes); `*bytes` = the text's length,
+// zero bytes inside it included. False on failure.
+bool ConvertWhole(JavaRef string, int units, std::vector<char>& buffer, int* bytes) {
+    buffer.assign(static_cast<size_t>(units) * 3 + 1, '\0');
+    JavaThreadGuard guard;
+    if (!guard.Frame) return false;
+    if (!javaString2CString(O(string), buffer.data(), static_cast<int>(buffer.size()))) return false;
+    *bytes = dbi::Utf8BytesOfUnits(buffer.data(), static_cast<int>(buffer.size()) - 1, units);
+    return *bytes >= 0;
+}
+
+}  // namespace
+
 int JavaStringToC(JavaRef string, char* buffer, int size) {
     if (!string || !buffer || size < 1) return -1;
     int n = JavaStringLength(string);
     if (n < 0) return -1;
     if (n >= size) return n + 1;
-    JavaThreadGuard guard;
-    if (!guard.Frame) return -1;
-    return javaString2CString(O(string), buffer, size) ? 0 : -1;
+    {
+        JavaThreadGuard guard;
+        if (!guard.Frame) return -1;
+        if (javaString2CString(O(string), buffer, size)) return 0;
+    }
+    // Characters of more than one byte: the text does not fit, or failed.
+    // The size it needs is measured on a copy; the buffer stays empty.
+    std::vector<char> whole;
+    int bytes = 0;
+    if (!ConvertWhole(string, n, whole, &bytes)) return -1;
+    return bytes < size ? -1 : bytes + 1;
 }
 
 int JavaStringToText(JavaRef string, std::string& text) {
@@ -133,12 +158,10 @@ int JavaStringToText(JavaRef string, std::string& text) {
     if (!string) return 0;
     int n = JavaStringLength(string);
     if (n < 0) return -1;
-    // A UTF-16 unit becomes at most three bytes of UTF-8.
-    std::vector<char> buffer(static_cast<size_t>(n) * 3 + 1);
-    JavaThreadGuard guard;
-    if (!guard.Frame) return -1;
-    if (!javaString2CString(O(string), buffer.data(), static_cast<int>(buffer.size()))) return -1;
-    text = buffer.data();
+    std::vector<char> buffer;
+    int bytes = 0;
+    if (!ConvertWhole(string, n, buffer, &bytes)) return -1;
+    text.assign(buffer.data(), static_cast<size_t>(bytes));
     return 0;
 }
 

@@ -329,9 +329,10 @@ bool Utf8ToUtf16(const unsigned char* s, size_t n, std::vector<jchar>& out) {
     return true;
 }
 
-// UTF-16 into UTF-8 within `size` bytes and a zero, cut at a character
-// boundary; an unpaired surrogate becomes U+FFFD.
-void Utf16ToUtf8(const jchar* u, size_t n, char* out, size_t size) {
+// UTF-16 into UTF-8 with a zero after it; an unpaired surrogate becomes
+// U+FFFD. False, with the empty text in `out`, when the text and its zero
+// need more than `size` bytes: a text is never cut.
+bool Utf16ToUtf8(const jchar* u, size_t n, char* out, size_t size) {
     size_t o = 0;
     for (size_t i = 0; i < n; ++i) {
         uint32_t c = u[i];
@@ -347,11 +348,15 @@ void Utf16ToUtf8(const jchar* u, size_t n, char* out, size_t size) {
         else if (c < 0x800) { b[0] = static_cast<char>(0xC0 | (c >> 6)); b[1] = static_cast<char>(0x80 | (c & 0x3F)); len = 2; }
         else if (c < 0x10000) { b[0] = static_cast<char>(0xE0 | (c >> 12)); b[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F)); b[2] = static_cast<char>(0x80 | (c & 0x3F)); len = 3; }
         else { b[0] = static_cast<char>(0xF0 | (c >> 18)); b[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F)); b[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F)); b[3] = static_cast<char>(0x80 | (c & 0x3F)); len = 4; }
-        if (o + len + 1 > size) break;
+        if (o + len + 1 > size) {
+            out[0] = '\0';
+            return false;
+        }
         std::memcpy(out + o, b, len);
         o += len;
     }
     out[o] = '\0';
+    return true;
 }
 
 // ---- Fields --------------------------------------------------------------------
@@ -486,9 +491,9 @@ char* javaString2CString(RniObject string, char* buffer, int size) {
         Capture(env);
         return nullptr;
     }
-    Utf16ToUtf8(chars, static_cast<size_t>(n), buffer, static_cast<size_t>(size));
+    bool fits = Utf16ToUtf8(chars, static_cast<size_t>(n), buffer, static_cast<size_t>(size));
     env->ReleaseStringChars(s, chars);
-    return buffer;
+    return fits ? buffer : nullptr;
 }
 
 // ---- Objects and calls ----------------------------------------------------------

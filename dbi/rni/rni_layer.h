@@ -63,8 +63,9 @@ void GCFreeHandle(RniObject* handle);
 RniObject makeJavaString(const char* text, int length);
 // The string's length in characters (UTF-16 units); -1 for null.
 int javaStringLength(RniObject string);
-// Converts the string into `buffer` of `size` bytes as UTF-8, cut at a
-// character boundary when it does not fit; null on failure.
+// Converts the string into `buffer` of `size` bytes as UTF-8 with a zero
+// after it; null on failure, and null with the empty text when the text
+// and its zero do not fit (a text is never cut).
 char* javaString2CString(RniObject string, char* buffer, int size);
 
 // A new object of `cls` through the constructor of argument signature

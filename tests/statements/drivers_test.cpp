@@ -109,7 +109,7 @@ TEST_P(Drivers, EveryKindOfColumnIsDescribedAndFetched) {
         EXPECT_EQ(Read(ds[i]->DbiType), expected[i]) << "column " << i + 1 << " " << ds[i]->TypeName;
     }
     EXPECT_EQ(Read(ds[11]->DbiType), d.booleanDbiType) << ds[11]->TypeName;
-    EXPECT_EQ(Read(ds[5]->Length), 11);  // char(10) with its terminator
+    EXPECT_EQ(Read(ds[5]->Length), 41);  // char(10): ten 4-byte characters and the terminator
 
     ASSERT_EQ(c.Request(23), 0) << c.Error();
     EXPECT_EQ(Value<int32_t>(v[0]), 42);
@@ -128,9 +128,9 @@ TEST_P(Drivers, EveryKindOfColumnIsDescribedAndFetched) {
     }
     // Trimmed, and the rest of the variable cleared: no stale bytes.
     EXPECT_EQ(Text(v[5]), "ab");
-    EXPECT_EQ(std::vector<unsigned char>(v[5].data.begin() + 2, v[5].data.begin() + 11),
-              std::vector<unsigned char>(9, 0));
-    EXPECT_EQ(v[5].data[11], 0xAB);  // nothing beyond the variable's Length
+    EXPECT_EQ(std::vector<unsigned char>(v[5].data.begin() + 2, v[5].data.begin() + 41),
+              std::vector<unsigned char>(39, 0));
+    EXPECT_EQ(v[5].data[41], 0xAB);  // nothing beyond the variable's Length
     EXPECT_EQ(Text(v[6]), "caf\xC3\xA9 \xE2\x82\xAC");
     DateTimeValue date = Value<DateTimeValue>(v[7]);
     EXPECT_EQ(Read(date.Year), 99);
@@ -228,7 +228,7 @@ TEST_P(Drivers, ColumnRecordsAreCountedDescribedAndFetched) {
     EXPECT_EQ(Read(records[0].DbiType), 5);
     EXPECT_EQ(Read(records[0].Length), 4);
     EXPECT_EQ(Read(records[1].DbiType), 2);
-    EXPECT_EQ(Read(records[1].Length), 13);  // varchar(12) with its terminator
+    EXPECT_EQ(Read(records[1].Length), 49);  // varchar(12): twelve 4-byte characters and the terminator
     EXPECT_EQ(Read(records[2].DbiType), 4);
 
     std::vector<Bound> v(3);

@@ -82,8 +82,10 @@ protected:
     }
     dbi::BlockStep Next() {
         std::vector<char> buffer;
-        decimalFailed = false;
-        return dbi::NextBlockRow(rs, targets, dbi::FetchRules{true}, buffer, &decimalFailed);
+        fault = dbi::FetchFault();
+        dbi::BlockStep step = dbi::NextBlockRow(rs, targets, dbi::FetchRules{true}, buffer, &fault);
+        decimalFailed = fault.kind == dbi::FetchFault::Decimal;
+        return step;
     }
     std::string Error() const { return rs->LastExceptionText ? rs->LastExceptionText : ""; }
 
@@ -98,6 +100,7 @@ protected:
     int32_t number = 0, numberIndicator = 12345, textIndicator = 12345;
     char text[6] = {};
     bool decimalFailed = false;
+    dbi::FetchFault fault;  // what the last Next left
 };
 
 TEST_F(FakeBlocks, RowsThenTheEndOfRows) {

@@ -74,17 +74,18 @@ protected:
     // Fetches column `column` as `dbiType` into `variable` (its size is the Length).
     bool Fetch(int column, int dbiType, std::vector<unsigned char>& variable, bool trim = true,
                int32_t length = -1, bool* decimalFailed = nullptr) {
-        bool failed = false;
+        fault = dbi::FetchFault();
         dbi::FetchTarget target{variable.data(), &indicator,
                                 length < 0 ? static_cast<int32_t>(variable.size()) : length, dbiType};
         std::vector<char> buffer;
-        bool ok = dbi::FetchColumn(rs, column, target, dbi::FetchRules{trim}, buffer, &failed);
-        if (decimalFailed) *decimalFailed = failed;
+        bool ok = dbi::FetchColumn(rs, column, target, dbi::FetchRules{trim}, buffer, &fault);
+        if (decimalFailed) *decimalFailed = fault.kind == dbi::FetchFault::Decimal;
         return ok;
     }
 
     FakeJni fake;
     CLCJdbcRowSet* rs = nullptr;
+    dbi::FetchFault fault;                // what the last Fetch left
     std::map<int, std::string> text_of;   // column -> its text; missing: SQL NULL
     std::map<std::string, int> calls;     // members called
     std::map<int, int> null_columns;      // columns IsColumnNull reports as NULL
@@ -236,7 +237,38 @@ TEST_F(FakeFetch, LengthOfNoLimitIsNoAllocationOfThatSize) {
     std::vector<unsigned char> variable(65536, 0xAB);
     ASSERT_TRUE(Fetch(1, 1, variable, true, 2147483647));
     EXPECT_EQ(std::string(reinterpret_cast<char*>(variable.data())), "short");
-    EXPECT_EQ(variable[65535], 0);
+    // The largest fetched text and its terminator are written, nothing after.
+    EXPECT_EQ(variable[dbi::kLargestFetchedText], 0);
+    EXPECT_EQ(variable[dbi::kLargestFetchedText + 1], 0xAB);
+}
+
+TEST_F(FakeFetch, TextWithZeroBytesIsCarriedWholeAndTrimmedAtItsRealEnd) {
+    text_of[1] = std::string("ab\0cd  ", 7);
+    std::vector<unsigned char> variable(8, 0xAB);
+    ASSERT_TRUE(Fetch(1, 1, variable));
+    EXPECT_EQ(variable, (std::vector<unsigned char>{'a', 'b', 0, 'c', 'd', 0, 0, 0}));
+    ASSERT_TRUE(Fetch(1, 1, variable, false));
+    EXPECT_EQ(variable, (std::vector<unsigned char>{'a', 'b', 0, 'c', 'd', ' ', ' ', 0}));
+    // Seven bytes and the terminator do not fit seven: refused, nothing written.
+    std::vector<unsigned char> small(7, 0xAB);
+    EXPECT_FALSE(Fetch(1, 1, small, false));
+    EXPECT_EQ(small, std::vector<unsigned char>(7, 0xAB));
+    EXPECT_EQ(fault.kind, dbi::FetchFault::TextTooLong);
+    EXPECT_EQ(fault.column, 1);
+    EXPECT_EQ(fault.room, 6);
+}
+
+TEST_F(FakeFetch, TextOverTheLargestFetchedTextNamesThatLimit) {
+    text_of[2] = std::string(dbi::kLargestFetchedText, 'x');
+    std::vector<unsigned char> variable(dbi::kLargestFetchedText + 1, 0xAB);
+    ASSERT_TRUE(Fetch(2, 2, variable));  // exactly the largest: fits
+    EXPECT_EQ(variable[dbi::kLargestFetchedText - 1], 'x');
+    text_of[2] += "\xC3\xA9";  // two bytes more
+    std::vector<unsigned char> big(100000, 0xAB);
+    EXPECT_FALSE(Fetch(2, 2, big, true, 100000));
+    EXPECT_EQ(fault.kind, dbi::FetchFault::TextOverRoom);
+    EXPECT_EQ(fault.column, 2);
+    EXPECT_EQ(big, std::vector<unsigned char>(100000, 0xAB));
 }
 
 }  // namespace

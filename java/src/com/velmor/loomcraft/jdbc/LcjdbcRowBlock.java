@@ -40,8 +40,8 @@ final class LcjdbcRowBlock {
     static final int STATUS_FAILED = 2;
     static final int STATUS_TOO_LARGE = 3;
 
-    /** The longest text shipped, in UTF-8 bytes; a longer one never fits the interface's buffer. */
-    static final int LONGEST_TEXT = 65536;
+    /** The longest text shipped, in UTF-8 bytes: the most a fetched text can hold. */
+    static final int LONGEST_TEXT = 32767;
     /** Rows answered at most per call. */
     static final int MOST_ROWS = 4096;
 

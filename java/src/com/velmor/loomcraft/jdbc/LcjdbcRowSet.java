@@ -12,6 +12,9 @@ import java.sql.Timestamp;
 import java.sql.Types;
 import java.time.LocalDate;
 import java.time.LocalDateTime;
+import java.time.ZoneOffset;
+import java.util.Calendar;
+import java.util.GregorianCalendar;
 
 /**
  * One result set of the database interface, over plain JDBC.
@@ -32,12 +35,25 @@ import java.time.LocalDateTime;
  *
  * <p><b>Values.</b> Type codes pass through as the driver reports them. Decimal and numeric
  * columns read as text are plain decimal text ({@link BigDecimal#toPlainString}). The date getters
- * answer full years and months 1 to 12. {@code GetAsciiStream} delivers the column's text as
+ * answer full years (signed: 1 BC is year 0) and months 1 to 12; a date whose year the
+ * interface's record cannot hold fails with a kind-1 error naming the column and the years it
+ * holds. {@code GetAsciiStream} delivers the column's text as
  * UTF-8 bytes. {@code WasNull} answers whether the value read last was SQL NULL.
  */
 public class LcjdbcRowSet {
     /** The largest column length answered for character and binary columns. */
     static final int MAX_LENGTH = 32767;
+
+    /**
+     * The full years the interface's date record holds: it keeps years since 1900 in 16 bits,
+     * -32767 of them marking a value without a date, and the year members answer a short.
+     */
+    static final int LOWEST_YEAR = 1900 - 32768;
+    static final int HIGHEST_YEAR = Short.MAX_VALUE;
+    static final int NO_DATE_YEAR = 1900 - 32767;
+    /** An instant before which a date may lie before year 1 and so needs its era. */
+    private static final long BEFORE_YEAR_TWO =
+            LocalDate.of(2, 1, 1).atStartOfDay(ZoneOffset.UTC).toInstant().toEpochMilli() + 2L * 86400000L;
 
     private final ResultSet rs;
     private ResultSetMetaData meta;
@@ -47,6 +63,8 @@ public class LcjdbcRowSet {
     private boolean pastEnd;
     private boolean onRow;
     private boolean wasNull;
+    /** Per column: its driver has no java.time conversion of its dates (see datePart). */
+    private boolean[] legacyDates;
 
     /** Wraps a driver result set. */
     public LcjdbcRowSet(ResultSet rs) {
@@ -325,24 +343,82 @@ public class LcjdbcRowSet {
         row();
         int type = meta().getColumnType(i);
         LocalDateTime v;
-        switch (type) {
-            case Types.DATE: {
-                java.sql.Date d = rs.getDate(i);
-                v = d == null ? null : d.toLocalDate().atStartOfDay();
-                break;
-            }
-            case Types.TIME: {
-                Time t = rs.getTime(i);
-                v = t == null ? null : t.toLocalTime().atDate(LocalDate.of(1900, 1, 1));
-                break;
-            }
-            default: {
-                Timestamp ts = rs.getTimestamp(i);
-                v = ts == null ? null : ts.toLocalDateTime();
-            }
+        if (type == Types.TIME) {
+            Time t = rs.getTime(i);
+            v = t == null ? null : t.toLocalTime().atDate(LocalDate.of(1900, 1, 1));
+        } else {
+            v = datePart(i, type == Types.DATE);
         }
         wasNull = v == null;
+        if (v != null && type != Types.TIME && !IsHeldYear(v.getYear())) throw dateOutOfRange(i);
         return v;
+    }
+
+    /**
+     * A date or date-time value as the driver holds it. The driver's own java.time conversion
+     * comes first: the class library's older types count days before 1582 in another calendar,
+     * so a driver that converts through them moves such dates. A column whose driver has no
+     * such conversion is read through those types from then on.
+     */
+    private LocalDateTime datePart(int i, boolean dateOnly) throws SQLException {
+        if (legacyDates == null) legacyDates = new boolean[meta().getColumnCount() + 1];
+        if (i > 0 && i < legacyDates.length && !legacyDates[i]) {
+            try {
+                if (!dateOnly) return rs.getObject(i, LocalDateTime.class);
+                LocalDate d = rs.getObject(i, LocalDate.class);
+                return d == null ? null : d.atStartOfDay();
+            } catch (SQLException | RuntimeException | AbstractMethodError e) {
+                legacyDates[i] = true;
+            }
+        }
+        if (dateOnly) {
+            java.sql.Date d = rs.getDate(i);
+            return d == null ? null : SignedYears(d, d.toLocalDate().atStartOfDay());
+        }
+        Timestamp ts = rs.getTimestamp(i);
+        return ts == null ? null : SignedYears(ts, ts.toLocalDateTime());
+    }
+
+    /**
+     * The value as a date-time with signed years: the class library's conversion keeps the year
+     * of its era and drops the era, so a date before year 1 is taken again from its calendar
+     * fields, 1 BC becoming year 0 and 44 BC year -43 (the ISO numbering the drivers' own
+     * date types use).
+     */
+    static LocalDateTime SignedYears(java.util.Date d, LocalDateTime fields) {
+        if (d.getTime() >= BEFORE_YEAR_TWO) return fields;
+        GregorianCalendar c = new GregorianCalendar();
+        c.setTime(d);
+        if (c.get(Calendar.ERA) != GregorianCalendar.BC) return fields;
+        return LocalDateTime.of(1 - c.get(Calendar.YEAR), c.get(Calendar.MONTH) + 1, c.get(Calendar.DAY_OF_MONTH),
+                c.get(Calendar.HOUR_OF_DAY), c.get(Calendar.MINUTE), c.get(Calendar.SECOND),
+                fields.getNano());
+    }
+
+    /** True when the interface's date record holds the full year `year`. */
+    static boolean IsHeldYear(int year) {
+        return year >= LOWEST_YEAR && year <= HIGHEST_YEAR && year != NO_DATE_YEAR;
+    }
+
+    /** The failure of a date the interface's record cannot hold, kept as a kind-1 error. */
+    private SQLException dateOutOfRange(int i) {
+        String shown;
+        try {
+            shown = rs.getString(i);
+        } catch (Throwable t) {
+            shown = null;
+        }
+        String name;
+        try {
+            name = GetColumnName(i);
+        } catch (Throwable t) {
+            name = "?";
+        }
+        String text = "The date " + (shown == null ? "" : shown + " ") + "of column " + i + " (" + name
+                + ") is outside the dates the interface can hold (the years " + LOWEST_YEAR + " to "
+                + HIGHEST_YEAR + ", except " + NO_DATE_YEAR + ")";
+        lastError = LcjdbcError.Own(1, text);
+        return new SQLException(text, "22008");
     }
 
     private IllegalStateException state(String text) {

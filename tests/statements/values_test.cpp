@@ -1,0 +1,279 @@
+// Every value either arrives exactly or is refused with an error that names
+// its column: one table of cases per database, each case a column of one
+// type holding one value, fetched through LC_DB_Rout (22, 23) into the
+// variables the describe sized. Character columns at their full declared
+// length in ASCII and in 2-, 3- and 4-byte characters, text holding a zero
+// byte, the edges of the numeric types, and dates at the edges of the
+// run-time's date record, before year 1 and PostgreSQL's infinities. The
+// executable runs with rows moved in blocks and per column, through
+// sunbridge and through msbridge: the expectations are the same.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "connection.h"
+#include "runcore/column_records.h"
+#include "runcore/decimal.h"
+
+namespace {
+
+using stmttest::Bound;
+using stmttest::Connection;
+using stmttest::Database;
+using stmttest::Read;
+
+// What a case expects of its value.
+enum class Expect {
+    Text,      // these bytes, then the terminator and zeros up to Length
+    Number,    // this number, read as the described DbiType stores it
+    Decimal,   // this decimal text (DbiType 4)
+    Date,      // year, month, day (DbiType 7)
+    DateTime,  // year, month, day, hour, minute, second (DbiType 9)
+    Refused,   // the fetch fails, the error holding `text`; the variable untouched
+};
+
+struct ValueCase {
+    std::string name;     // what the case is, for failure messages
+    std::string type;     // the column's type
+    std::string literal;  // the SQL expression inserted
+    Expect expect;
+    std::string text;     // Text: the bytes; Decimal: its text; Refused: a part of the error
+    double number = 0;    // Number
+    int date[6] = {};     // Date, DateTime: full year, month, day, hour, minute, second
+    int32_t length = 0;   // Text: the Length the describe must give (0: not checked)
+    int32_t room = 0;     // nonzero: the run-time's variable is given this Length instead
+    bool namesColumn = true;  // Refused: the error names the column
+};
+
+std::string Repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+ValueCase TextCase(std::string name, std::string type, std::string value, int32_t length) {
+    ValueCase c{std::move(name), std::move(type), "'" + value + "'", Expect::Text, value};
+    c.length = length;
+    return c;
+}
+
+ValueCase NumberCase(std::string type, std::string literal, double number) {
+    ValueCase c{type + " " + literal, type, literal, Expect::Number, ""};
+    c.number = number;
+    return c;
+}
+
+ValueCase DateCase(std::string type, std::string literal, std::vector<int> parts) {
+    ValueCase c{type + " " + literal, type, literal, parts.size() == 3 ? Expect::Date : Expect::DateTime, ""};
+    for (std::size_t i = 0; i < parts.size() && i < 6; ++i) c.date[i] = parts[i];
+    return c;
+}
+
+ValueCase Refused(std::string type, std::string literal, std::string error) {
+    return ValueCase{type + " " + literal, type, literal, Expect::Refused, std::move(error)};
+}
+
+const char* const kDateLimits = "the years -30868 to 32767";
+const char* const kTooLong = "bytes its variable holds";
+
+bool Is(const Database& db, const char* name) { return std::strcmp(db.name, name) == 0; }
+
+// The cases of one database: its own spelling of types and literals.
+std::vector<ValueCase> CasesOf(const Database& db) {
+    const bool pg = Is(db, "PostgreSQL"), sqlite = Is(db, "SQLite"), derby = Is(db, "Derby"), h2 = Is(db, "H2");
+    // The Java databases count a column's length in UTF-16 units, where a
+    // 4-byte character takes two; PostgreSQL and SQLite in characters.
+    const int fourByteChars = pg || sqlite ? 4 : 2;
+    const std::string e2 = "\xC3\xA9", e3 = "\xE2\x82\xAC", e4 = "\xF0\x9F\x98\x80";
+    std::vector<ValueCase> cases = {
+        TextCase("char(10) full in ASCII", "char(10)", "abcdefghij", 41),
+        TextCase("char(10) padded 2-byte", "char(10)", "K" + e2 + "ln", 41),
+        TextCase("char(10) full in 2-byte", "char(10)", Repeat(e2, 10), 41),
+        TextCase("varchar(5) full in 2-byte", "varchar(5)", Repeat(e2, 5), 21),
+        TextCase("varchar(5) full in 3-byte", "varchar(5)", Repeat(e3, 5), 21),
+        TextCase("varchar(4) full in 4-byte", "varchar(4)", Repeat(e4, fourByteChars), 17),
+        TextCase("char(4) full in 4-byte", "char(4)", Repeat(e4, fourByteChars), 17),
+        TextCase("varchar(12000) of 30000 bytes", "varchar(12000)", Repeat(e3, 10000), 32768),
+        Refused("varchar(12000)", "'" + Repeat(e3, 11000) + "'", "longer than the 32767 " + std::string(kTooLong)),
+        NumberCase("integer", "-2147483648", -2147483648.0),
+        NumberCase("integer", "2147483647", 2147483647.0),
+        NumberCase("smallint", "-32768", -32768),
+        NumberCase("smallint", "32767", 32767),
+        NumberCase(pg ? "double precision" : "double", "1.7976931348623157E308", 1.7976931348623157E308),
+        NumberCase(pg ? "double precision" : "double", "-1.7976931348623157E308", -1.7976931348623157E308),
+        NumberCase(pg ? "double precision" : "double", "2.2250738585072014E-307", 2.2250738585072014E-307),
+        NumberCase("real", "3.4028235E38", 3.4028235E38),
+        NumberCase("real", "-3.4028235E38", -3.4028235E38),
+    };
+    // The run-time's own text for a decimal it cannot hold names no column.
+    cases.push_back(Refused("bigint", "9223372036854775807", "18 decimal digits"));
+    cases.back().namesColumn = false;
+    if (!sqlite) {  // SQLite keeps decimals and big integers as doubles
+        cases.push_back({"bigint 18 nines", "bigint", "-999999999999999999", Expect::Decimal, "-999999999999999999"});
+        cases.push_back({"decimal(18,0) max", "decimal(18,0)", "999999999999999999", Expect::Decimal,
+                         "999999999999999999"});
+        cases.push_back({"decimal(18,18)", "decimal(18,18)", "0.999999999999999999", Expect::Decimal,
+                         "0.999999999999999999"});
+    }
+    if (sqlite) {
+        // SQLite keeps any length: a text longer than its column's room is refused.
+        cases.push_back(Refused("varchar(4)", "'" + Repeat(e4, 5) + "'", "longer than the 16 " + std::string(kTooLong)));
+    }
+    if (!pg && !derby) {
+        // A zero byte inside a text (PostgreSQL's text cannot hold one;
+        // Derby has no function that makes one).
+        std::string nul = std::string("ab") + '\0' + "cd";
+        const char* expr = "'ab' || char(0) || 'cd'";
+        cases.push_back({"varchar(10) with a zero byte", "varchar(10)", expr, Expect::Text, nul});
+        ValueCase small{"a zero byte without room", "varchar(10)", expr, Expect::Refused,
+                        "longer than the 4 " + std::string(kTooLong)};
+        small.room = 5;
+        cases.push_back(small);
+    }
+    // Dates: SQLite's driver reads only its own text form.
+    std::string d = sqlite ? "'" : derby ? "'" : "date '";
+    std::string dEnd = sqlite ? " 00:00:00.000'" : "'";
+    cases.push_back(DateCase("date", d + "1999-12-29" + dEnd, {1999, 12, 29}));
+    cases.push_back(DateCase("date", d + "9999-12-31" + dEnd, {9999, 12, 31}));
+    if (!sqlite) cases.push_back(DateCase("date", d + "0001-01-01" + dEnd, {1, 1, 1}));
+    if (!sqlite) cases.push_back(DateCase("date", d + "1000-03-01" + dEnd, {1000, 3, 1}));  // before 1582
+    std::string ts = sqlite || derby ? "'" : "timestamp '";
+    cases.push_back(DateCase("timestamp", ts + "2024-02-29 23:59:01" + (sqlite ? ".000'" : "'"), {2024, 2, 29, 23, 59, 1}));
+    if (h2 || pg) {
+        cases.push_back(DateCase("date", "date '32767-12-31'", {32767, 12, 31}));
+        cases.push_back(Refused("date", "date '32768-01-01'", kDateLimits));
+        cases.push_back(DateCase("timestamp", "timestamp '32767-12-31 23:59:59'", {32767, 12, 31, 23, 59, 59}));
+        cases.push_back(Refused("timestamp", "timestamp '32768-01-01 00:00:00'", kDateLimits));
+    }
+    if (h2) {
+        cases.push_back(DateCase("date", "date '-0043-03-15'", {-43, 3, 15}));
+        cases.push_back(DateCase("date", "date '-30868-01-01'", {-30868, 1, 1}));
+        cases.push_back(Refused("date", "date '-30869-12-31'", kDateLimits));
+        cases.push_back(Refused("date", "date '-30867-06-01'", kDateLimits));  // the year that marks no date
+    }
+    if (pg) {
+        cases.push_back(DateCase("date", "date '0044-03-15 BC'", {-43, 3, 15}));
+        cases.push_back(DateCase("date", "date '4713-01-01 BC'", {-4712, 1, 1}));
+        cases.push_back(DateCase("timestamp", "timestamp '0044-03-15 10:11:12 BC'", {-43, 3, 15, 10, 11, 12}));
+        cases.push_back(Refused("date", "date 'infinity'", "infinity"));
+        cases.push_back(Refused("date", "date '-infinity'", "-infinity"));
+        cases.push_back(Refused("date", "date '294276-12-31'", kDateLimits));
+        cases.push_back(Refused("timestamp", "timestamp 'infinity'", kDateLimits));
+    }
+    return cases;
+}
+
+template <typename T>
+T Value(const Bound& b) {
+    T v;
+    std::memcpy(&v, b.data.data(), sizeof v);
+    return v;
+}
+
+// Checks the fetched value of `c` in `v`, described by `d`.
+void CheckValue(const ValueCase& c, const ColumnDescriptor* d, const Bound& v) {
+    const int32_t dbiType = Read(d->DbiType);
+    const int32_t length = Read(d->Length);
+    switch (c.expect) {
+        case Expect::Text: {
+            ASSERT_TRUE(dbiType == 1 || dbiType == 2) << dbiType;
+            std::vector<unsigned char> expected(c.text.begin(), c.text.end());
+            expected.resize(static_cast<std::size_t>(length), 0);  // the terminator and zeros
+            EXPECT_EQ(std::vector<unsigned char>(v.data.begin(), v.data.begin() + length), expected);
+            if (v.data.size() > static_cast<std::size_t>(length)) {
+                EXPECT_EQ(v.data[length], 0xAB);
+            }
+            break;
+        }
+        case Expect::Number:
+            if (dbiType == 5) {
+                EXPECT_EQ(Value<int32_t>(v), static_cast<int32_t>(c.number));
+            } else if (dbiType == 6) {
+                EXPECT_EQ(Value<int16_t>(v), static_cast<int16_t>(c.number));
+            } else if (dbiType == 3) {
+                EXPECT_EQ(Value<double>(v), c.number);
+            } else if (dbiType == 21) {
+                EXPECT_EQ(Value<float>(v), static_cast<float>(c.number));
+            } else {
+                ADD_FAILURE() << "described as " << dbiType;
+            }
+            break;
+        case Expect::Decimal: {
+            ASSERT_EQ(dbiType, 4);
+            RuntimeDecimal dec;
+            std::memcpy(&dec, v.data.data(), sizeof dec);
+            char text[LC_DECIMAL_TEXT_SIZE];
+            ASSERT_TRUE(rtDecimalToText(text, &dec));
+            EXPECT_EQ(std::string(text), c.text);
+            break;
+        }
+        case Expect::Date:
+        case Expect::DateTime: {
+            ASSERT_EQ(dbiType, c.expect == Expect::Date ? 7 : 9);
+            DateTimeValue t = Value<DateTimeValue>(v);
+            EXPECT_EQ(Read(t.Year), c.date[0] - 1900);
+            EXPECT_EQ(t.Month, c.date[1]);
+            EXPECT_EQ(t.Day, c.date[2]);
+            if (c.expect == Expect::Date) {
+                EXPECT_EQ(t.Hour, LC_DATETIME_NO_TIME);
+            } else {
+                EXPECT_EQ(t.Hour, c.date[3]);
+                EXPECT_EQ(t.Minute, c.date[4]);
+                EXPECT_EQ(t.Second, c.date[5]);
+            }
+            break;
+        }
+        case Expect::Refused:
+            break;
+    }
+}
+
+class Values : public ::testing::TestWithParam<Database> {};
+
+TEST_P(Values, EachValueArrivesExactlyOrIsRefusedNamingItsColumn) {
+    const Database& db = GetParam();
+    if (!stmttest::Available(db)) GTEST_SKIP() << "no PostgreSQL server (LC_PG_URL unset)";
+    Connection c(db, "values");
+    ASSERT_TRUE(c.connected()) << c.Error();
+    for (const ValueCase& vc : CasesOf(db)) {
+        SCOPED_TRACE(db.name + std::string(": ") + vc.name);
+        c.Request(88, Is(db, "Derby") ? "drop table lc_values" : "drop table if exists lc_values");
+        c.Exec("create table lc_values (k integer, v " + vc.type + ")");
+        c.Exec("insert into lc_values values (1, " + vc.literal + ")");
+        c.Exec("insert into lc_values (k) values (2)");
+        std::vector<Bound> v;
+        ASSERT_EQ(c.Describe("select k, v from lc_values order by k", &v), 0) << c.Error();
+        auto* d = const_cast<ColumnDescriptor*>(c.Descriptors().at(1));
+        if (vc.length) {
+            EXPECT_EQ(Read(d->Length), vc.length);
+        }
+        if (vc.room) d->Length = vc.room;
+        int32_t rc = c.Request(23);
+        if (vc.expect == Expect::Refused) {
+            EXPECT_EQ(rc, 999);
+            if (vc.namesColumn) {
+                EXPECT_NE(c.Error().find("column 2 ("), std::string::npos) << c.Error();
+            }
+            EXPECT_NE(c.Error().find(vc.text), std::string::npos) << c.Error();
+            EXPECT_EQ(v[1].data, std::vector<unsigned char>(v[1].data.size(), 0xAB));  // never written
+            EXPECT_EQ(v[1].indicator, 12345);
+        } else {
+            ASSERT_EQ(rc, 0) << c.Error();
+            EXPECT_EQ(v[1].indicator, 0);
+            CheckValue(vc, d, v[1]);
+        }
+        // The row after it arrives: a refusal loses nothing else.
+        ASSERT_EQ(c.Request(23), 0) << c.Error();
+        EXPECT_EQ(Value<int32_t>(v[0]), 2);
+        EXPECT_EQ(v[1].indicator, -1);
+        EXPECT_EQ(c.Request(23), 1);
+    }
+    c.Request(88, "drop table lc_values");
+}
+
+INSTANTIATE_TEST_SUITE_P(All, Values, ::testing::ValuesIn(stmttest::kDatabases),
+                         [](const ::testing::TestParamInfo<Database>& info) { return info.param.name; });
+
+}  // namespace
