@@ -65,6 +65,14 @@ bool Unescape(const std::string& in, std::string& out, bool (*safe)(unsigned cha
     return true;
 }
 
+// Undoes Escape for a key or value name. Names are compared as the
+// zero-terminated texts the key interfaces take, so no name written through
+// them holds a zero byte: one that does makes the file damaged (it would
+// never match itself, and every rewrite would add another copy).
+bool UnescapeName(const std::string& in, std::string& out) {
+    return Unescape(in, out, NameSafe) && out.find('\0') == std::string::npos;
+}
+
 // Writes `node` (at `path`) and its subkeys.
 void FormatKey(std::string& out, const KeyNode& node, const std::string& path) {
     if (!path.empty()) {
@@ -141,7 +149,7 @@ bool ParseRegistry(const std::string& text, KeyNode& root, int* line) {
                                                           ? std::string::npos
                                                           : slash - start);
                 std::string name;
-                if (part.empty() || !Unescape(part, name, NameSafe)) return false;
+                if (part.empty() || !UnescapeName(part, name)) return false;
                 std::shared_ptr<KeyNode> sub = FindSubkey(*node, name.c_str());
                 if (!sub) {
                     sub = std::make_shared<KeyNode>();
@@ -162,7 +170,7 @@ bool ParseRegistry(const std::string& text, KeyNode& root, int* line) {
         if (equals == std::string::npos) return false;
         std::string name;
         std::string value;
-        if (!Unescape(item.substr(2, equals - 2), name, NameSafe)) return false;
+        if (!UnescapeName(item.substr(2, equals - 2), name)) return false;
         if (FindValue(*current, name.c_str()) != nullptr) return false;  // written twice
         KeyValueEntry entry;
         entry.Name = name;

@@ -92,13 +92,13 @@ bool WriteParameter(Output& out, const ParsedToken& token, PtrList* parameters) 
     SyntaxValue* first = FirstValue(parameter);
     if (first == nullptr) return false;
     if (!token.Repeated) return out.Put(first->Text);
+    // The separator and its blank are a piece like any other: a list whose
+    // separator does not fit fails instead of running its values together.
+    const char separator[2] = {token.Separator, ' '};
     PtrListIterator it(parameter->Values);
     bool firstValue = true;
     for (void* v = it.First(); v != nullptr; v = it.Next()) {
-        if (!firstValue && out.Room() > 2) {
-            out.PutChar(token.Separator);
-            out.PutChar(' ');
-        }
+        if (!firstValue && !out.Put(separator, sizeof separator)) return false;
         if (!out.Put(static_cast<SyntaxValue*>(v)->Text)) return false;
         firstValue = false;
     }

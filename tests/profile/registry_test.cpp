@@ -269,6 +269,10 @@ TEST_F(RegistryFileTest, DamagedFileGivesAnEmptyRegistryAndIsCopiedBeforeReplace
         "LCREG 1\n[A]\nn K=12x\n",               // a bad number
         "LCREG 1\n[A]\ns K=1\ns k=2\n",          // one value twice
         std::string("LCREG 1\n[A]\ns K=\0\x01\n", 19),
+        "LCREG 1\n[A%00]\n",                    // a key name with a zero byte
+        "LCREG 1\n[A\\B%00C]\ns K=1\n",        // the same below another key
+        "LCREG 1\n[A]\ns K%00=1\ns K%00=2\n",  // a value name with a zero byte
+        "LCREG 1\n[A]\nn %00=1\n",
     };
     ASSERT_EQ(system(("mkdir -p '" + folder_ + "/sub'").c_str()), 0);
     int round = 0;
@@ -289,6 +293,36 @@ TEST_F(RegistryFileTest, DamagedFileGivesAnEmptyRegistryAndIsCopiedBeforeReplace
         Ref<LCIKey> fresh(OpenAll("Fresh"));
         EXPECT_EQ(ValueOf(fresh.get(), "K"), "v");
         ++round;
+    }
+}
+
+TEST_F(RegistryFileTest, ReadingAndWritingBackNeverGrowsTheFile) {
+    ASSERT_EQ(system(("mkdir -p '" + folder_ + "/sub'").c_str()), 0);
+    // Hand-written files: escaped names, a zero byte inside a value text, and
+    // one with a zero byte in a name, which counts as damaged.
+    const std::string files[] = {
+        "LCREG 1\n[A]\ns K%20x=1\ns T=a%00b\n[A\\S%3Bt]\nn N=7\n",
+        "LCREG 1\n[A%00]\ns K=1\n[A%00]\ns L=2\n",
+    };
+    for (const std::string& start : files) {
+        SCOPED_TRACE(start);
+        WriteFile(path_, start);
+        std::string previous;
+        for (int round = 0; round < 4; ++round) {
+            SCOPED_TRACE(round);
+            lcreg_use_file(path_.c_str());
+            {
+                Ref<LCIKey> key(OpenAll("A"));
+                ASSERT_TRUE(key);
+                ASSERT_EQ(key->SetValue(Text("Written"), Text("same")), kLciOk);
+            }
+            std::string now = ReadFile(path_);
+            if (round > 0) {
+                EXPECT_EQ(now, previous);
+            }
+            previous = now;
+        }
+        EXPECT_EQ(previous.find("%00]"), std::string::npos) << previous;
     }
 }
 

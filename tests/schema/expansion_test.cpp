@@ -316,17 +316,31 @@ TEST_F(OwnTable, ParametersMatchExactlyAndNeedValues) {
     EXPECT_EQ(engine_.ExpandSyntax("T", one, 0, none.List()), kDbiFail);
 }
 
-TEST_F(OwnTable, RepeatedParameterDropsSeparatorsWhenRoomIsShort) {
+TEST_F(OwnTable, RepeatedParameterSeparatorsFollowTheBudgetRule) {
     Set("L", "&V[,&V]...");
-    Params p;
-    p.Add("&V", {"a", "b", "c"});
-    EXPECT_EQ(Flat(engine_, "L", p), "a, b, c");
-    // "a" leaves room 5, ", b" leaves 2, then the separator is left out and
-    // "c" no longer fits: room 2 cannot take a piece of length 1 and the end.
-    EXPECT_EQ(Flat(engine_, "L", p, 6), "<E_FAIL>");
-    Params two;
-    two.Add("&V", {"a", "b"});
-    EXPECT_EQ(Flat(engine_, "L", two, 6), "a, b");
+    struct Case {
+        std::vector<std::string> values;
+        int32_t size;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{"a", "b", "c"}, 512, "a, b, c"},
+        // "a" leaves room 5, ", " room 3, "b" room 2: the end fits.
+        {{"a", "b"}, 6, "a, b"},
+        // "a" leaves room 5, ", b" room 2: the next separator does not fit.
+        {{"a", "b", "c"}, 6, "<E_FAIL>"},
+        // An empty value still needs its separator: "a, " takes 3 + the end.
+        {{"a", ""}, 512, "a, "},
+        {{"a", ""}, 5, "a, "},
+        {{"a", ""}, 4, "<E_FAIL>"},
+        {{"a", ""}, 3, "<E_FAIL>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.values.size() << " values, size " << c.size);
+        Params p;
+        p.Add("&V", c.values);
+        EXPECT_EQ(Flat(engine_, "L", p, c.size), c.expected);
+    }
 }
 
 TEST_F(OwnTable, FlatLiteralNeedsRoomForItsWholeText) {

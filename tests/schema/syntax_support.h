@@ -46,6 +46,9 @@ public:
 
     // Adds the parameter `name` (with its "&") and its values.
     Params& Add(const char* name, std::initializer_list<std::string> values) {
+        return Add(name, std::vector<std::string>(values));
+    }
+    Params& Add(const char* name, const std::vector<std::string>& values) {
         lists_.emplace_back();
         PtrList& valueList = lists_.back();
         for (const std::string& v : values) {
