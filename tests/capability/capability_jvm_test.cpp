@@ -5,6 +5,7 @@
 // connection.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -143,7 +144,7 @@ public:
         EXPECT_EQ(returnCode, 0) << db.name << " " << FixtureName(fixture) << ": " << block_->ErrorText;
         void* extension = block_->Extension;
         connected_ = extension != nullptr;
-        EXPECT_TRUE(connected_) << db.name;
+        if (!connected_) failure_ = std::string(db.name) + " " + FixtureName(fixture) + ": " + block_->ErrorText;
         if (connected_ && fixture == Fixture::kOverlay) {
             // The overlay goes into the section of the URL the driver reports;
             // the profile reads the registry key (made before any connect) at
@@ -178,6 +179,7 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     bool connected() const { return connected_; }
+    const std::string& failure() const { return failure_; }
     TransactionBlock* block() const { return block_; }
 
     // Asks one question with the host settings given.
@@ -202,6 +204,7 @@ private:
     std::string login_;                 // LogId's text
     std::string password_;              // LogPass's text
     bool connected_ = false;            // the connect succeeded
+    std::string failure_;               // why the connect failed
     std::vector<unsigned char> host_;   // the HostObject's storage
 };
 
@@ -331,21 +334,37 @@ protected:
         delete connections_;
         connections_ = nullptr;
     }
-    // The shared connection of a database and fixture; null when the
-    // database is not available here.
+    // The shared connected block of a database and fixture. Null when the
+    // database is PostgreSQL and the test script gave no server (said on the
+    // output once), and null with a failure of the asking test when the
+    // database is expected and could not be reached.
     static Connection* Of(const std::string& database, Fixture fixture) {
         std::string key = database + "/" + FixtureName(fixture);
         auto found = connections_->find(key);
-        if (found != connections_->end()) return found->second.get();
-        for (const Database& db : kDatabases) {
-            if (database != db.name) continue;
-            if (!Available(db)) return nullptr;
-            auto& slot = (*connections_)[key];
-            slot.reset(new Connection(db, fixture));
-            return slot.get();
+        Connection* c = found != connections_->end() ? found->second.get() : nullptr;
+        if (c == nullptr) {
+            for (const Database& db : kDatabases) {
+                if (database != db.name) continue;
+                if (!Available(db)) {
+                    static bool told = false;
+                    if (!told) std::printf("PostgreSQL skipped: LC_PG_URL is not set\n");
+                    told = true;
+                    return nullptr;
+                }
+                auto& slot = (*connections_)[key];
+                slot.reset(new Connection(db, fixture));
+                c = slot.get();
+            }
         }
-        ADD_FAILURE() << "no database " << database;
-        return nullptr;
+        if (c == nullptr) {
+            ADD_FAILURE() << "no database " << database;
+            return nullptr;
+        }
+        if (!c->connected()) {
+            ADD_FAILURE() << "could not connect: " << c->failure();
+            return nullptr;
+        }
+        return c;
     }
     static std::map<std::string, std::unique_ptr<Connection>>* connections_;
 };
@@ -363,7 +382,7 @@ uintptr_t AskAndCheck(Connection* c, uint32_t code, Host host, uintptr_t argumen
 TEST_F(DriverCapabilities, ConstantsAndArgumentEcho) {
     for (const Database& db : kDatabases) {
         Connection* c = Of(db.name, P);
-        if (c == nullptr || !c->connected()) continue;
+        if (c == nullptr) continue;
         for (const auto& row : kConstantCodes) {
             EXPECT_EQ(AskAndCheck(c, row[0], N), row[1]) << db.name << " code " << row[0];
         }
@@ -376,8 +395,7 @@ TEST_F(DriverCapabilities, EachCaseAnswersOnItsConnection) {
         SCOPED_TRACE(std::string(k.database) + " " + FixtureName(k.fixture) + " code " +
                      std::to_string(k.code));
         Connection* c = Of(k.database, k.fixture);
-        if (c == nullptr) continue;  // PostgreSQL outside the test script
-        ASSERT_TRUE(c->connected());
+        if (c == nullptr) continue;
         uint16_t record[12];
         for (uint16_t& w : record) w = 0x5A5A;
         uintptr_t argument = k.code == 249 ? reinterpret_cast<uintptr_t>(record) : 0;
@@ -398,7 +416,7 @@ TEST_F(DriverCapabilities, DISABLED_PrintAnswers) {
     for (const Database& db : kDatabases) {
         for (Fixture f : {P, D, O, T}) {
             Connection* c = Of(db.name, f);
-            if (c == nullptr || !c->connected()) continue;
+            if (c == nullptr) continue;
             for (size_t i = 0; i < count; ++i) {
                 uintptr_t a = c->Ask(table[i].Code, N, 0) == 0 ? Read(c->block()->ResultValue) : 999;
                 std::printf("%s %s %u %lu\n", db.name, FixtureName(f), table[i].Code,
