@@ -14,8 +14,10 @@ namespace {
 
 constexpr int32_t kNotServed = -1;
 
+// The pages of `build`, never more than this library holds.
 int PageCount(ProfileBuild build) {
-    return build == ProfileBuild::kMsbridge ? kMsbridgePageCount : kSunbridgePageCount;
+    int count = build == ProfileBuild::kMsbridge ? kMsbridgePageCount : kSunbridgePageCount;
+    return count < kBuiltPageCount ? count : kBuiltPageCount;
 }
 
 // Requests 0 to 2: the handler of row [index] of the info record's rows.
@@ -33,6 +35,7 @@ int32_t CallHandler(int32_t request, ProfileControlInfoRecord* info) {
 int32_t DescribePage(ProfileBuild build, ProfileControlInfoRecord* info) {
     if (!info || info->Index < 0 || info->Index >= PageCount(build)) return kNotServed;
     const ProfilePageEntry* page = ProfilePage(info->Index);
+    if (!page) return kNotServed;
     info->Answer = static_cast<int32_t>(page->DialogId);
     info->SecondWord = page->SecondWord;
     info->FirstControlId = page->FirstControlId;

@@ -35,8 +35,11 @@ int32_t LC_CALL TraceFilePageHandler(int32_t request, ProfileControlInfoRecord* 
 int32_t LC_CALL CatalogOwnerPageHandler(int32_t request, ProfileControlInfoRecord* info);
 // Edits 1102 and 1103 and check boxes 1104 to 1108: the composite TableCriteria.
 int32_t LC_CALL TableCriteriaPageHandler(int32_t request, ProfileControlInfoRecord* info);
-// Edit 1351, check box 1352 and lists 1353 and 1354: the application-server options.
+#if !defined(LC_MSBRIDGE)
+// Edit 1351, check box 1352 and lists 1353 and 1354: the application-server
+// options (sunbridge only: msbridge has no page 1007).
 int32_t LC_CALL AppServerPageHandler(int32_t request, ProfileControlInfoRecord* info);
+#endif
 
 }  // namespace dbi
 

@@ -64,6 +64,7 @@ ProfileControlRow g_options[] = {
     LC_ROW(1006, 1302, "Trace Browse Button", 21, "", &TraceBrowsePageHandler),
 };
 
+#if !defined(LC_MSBRIDGE)
 ProfileControlRow g_app_server[] = {
     LC_ROW(1007, 1350, "UseContextObject", 14, "No", nullptr),
     LC_ROW(1007, 1351, "CacheName", 11, "", &AppServerPageHandler),
@@ -71,16 +72,19 @@ ProfileControlRow g_app_server[] = {
     LC_ROW(1007, 1353, "GetConnectionOption", 11, "", &AppServerPageHandler),
     LC_ROW(1007, 1354, "ReleaseConnectionOption", 11, "", &AppServerPageHandler),
 };
+#endif
 
 #undef LC_ROW
 
 #define LC_PAGE(dialog, first, rows) \
     ProfilePageEntry { dialog, kProfilePageSecondWord, sizeof rows / sizeof rows[0], first, rows }
 
-const ProfilePageEntry kPages[kSunbridgePageCount] = {
+const ProfilePageEntry kPages[kBuiltPageCount] = {
     LC_PAGE(1001, 1050, g_connection), LC_PAGE(1002, 1100, g_system), LC_PAGE(1003, 1150, g_transaction),
     LC_PAGE(1004, 1200, g_syntax),     LC_PAGE(1005, 1250, g_network), LC_PAGE(1006, 1300, g_options),
+#if !defined(LC_MSBRIDGE)
     LC_PAGE(1007, 1350, g_app_server),
+#endif
 };
 
 #undef LC_PAGE
@@ -100,7 +104,7 @@ bool KeysEqual(const char* a, const char* b) {
 }  // namespace
 
 const ProfilePageEntry* ProfilePage(int index) {
-    if (index < 0 || index >= kSunbridgePageCount) return nullptr;
+    if (index < 0 || index >= kBuiltPageCount) return nullptr;
     return &kPages[index];
 }
 
@@ -112,7 +116,7 @@ const ProfilePageEntry* ProfilePageOfRows(const ProfileControlRow* rows) {
 
 const ProfileControlRow* FindProfileRowByKey(const char* key, int pageCount) {
     if (!key) return nullptr;
-    for (int p = 0; p < pageCount && p < kSunbridgePageCount; ++p)
+    for (int p = 0; p < pageCount && p < kBuiltPageCount; ++p)
         for (uint32_t r = 0; r < kPages[p].ControlCount; ++r)
             if (KeysEqual(kPages[p].Rows[r].Key, key)) return &kPages[p].Rows[r];
     return nullptr;

@@ -19,6 +19,14 @@ constexpr uint32_t kProfilePageSecondWord = 610;
 constexpr int kSunbridgePageCount = 7;
 constexpr int kMsbridgePageCount = 6;
 
+// The pages this library holds: msbridge leaves the application-server page
+// (dialog 1007) and its handler out of the build.
+#if defined(LC_MSBRIDGE)
+constexpr int kBuiltPageCount = kMsbridgePageCount;
+#else
+constexpr int kBuiltPageCount = kSunbridgePageCount;
+#endif
+
 // One page of the profile dialog.
 struct ProfilePageEntry {
     uint32_t DialogId;        // dialog template id
@@ -28,7 +36,7 @@ struct ProfilePageEntry {
     ProfileControlRow* Rows;  // the page's rows
 };
 
-// Page `index` (0 to 6), null outside.
+// Page `index` (0 to kBuiltPageCount - 1), null outside.
 const ProfilePageEntry* ProfilePage(int index);
 
 // The page whose row array is `rows`, null for an array that is not a page's.

@@ -108,6 +108,7 @@ const DialogItemTemplate kOptions[] = {
     {1302, B, "Browse...", kPush, 182, 28, 41, 14},
 };
 
+#if !defined(LC_MSBRIDGE)
 const DialogItemTemplate kAppServer[] = {
     {-1, B, "Note", kGroupBox, 7, 7, 213, 42},
     {-1, S,
@@ -124,6 +125,7 @@ const DialogItemTemplate kAppServer[] = {
     {1352, B, "Access Cache By Name", kCheck, 11, 91, 93, 10},
     {-1, B, "Cache", kGroupBox, 4, 78, 220, 52},
 };
+#endif
 
 #define LC_DIALOG(id, caption, items) \
     { id, caption, kPage, "MS Sans Serif", 8, 227, 215, items, sizeof items / sizeof items[0] }
@@ -135,7 +137,9 @@ const DialogTemplate kDialogs[] = {
     LC_DIALOG(kDlgSyntax, "Syntax", kSyntax),
     LC_DIALOG(kDlgNetwork, "Network", kNetwork),
     LC_DIALOG(kDlgOptions, "Options", kOptions),
+#if !defined(LC_MSBRIDGE)
     LC_DIALOG(kDlgAppServer, "Pumari", kAppServer),
+#endif
 };
 
 #undef LC_DIALOG

@@ -1,4 +1,5 @@
-// The dialog templates of the profile pages (dialogs 1001 to 1007), as data.
+// The dialog templates of the profile pages (dialogs 1001 to 1007; msbridge
+// has no dialog 1007), as data.
 #ifndef LC_DBI_RESOURCES_DIALOGS_H
 #define LC_DBI_RESOURCES_DIALOGS_H
 

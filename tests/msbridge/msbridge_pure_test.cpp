@@ -12,6 +12,8 @@
 #include "dbi/core/dispatcher.h"
 #include "dbi/core/javabridge.h"
 #include "dbi/profile/profile_control.h"
+#include "dbi/profile/profile_pages.h"
+#include "dbi/resources/dialogs.h"
 #include "dbi/rni/rni_layer.h"
 #include "platform/dynlib.h"
 #include "runcore/hosting.h"
@@ -224,6 +226,21 @@ TEST_F(Library, ProfileEntryDoesNotFindTheKeysOfTheApplicationServerPage) {
     EXPECT_EQ(entry(5, &info), -1);
     uint32_t control = row.ControlId;
     EXPECT_EQ(control, 1057u);
+}
+
+// The build holds no application-server page at all: no dialog template
+// 1007, no seventh page, not even when asked as sunbridge would be.
+TEST(Build, HoldsNoApplicationServerPage) {
+    EXPECT_NE(dbi::FindDialogTemplate(dbi::kDlgOptions), nullptr);
+    EXPECT_EQ(dbi::FindDialogTemplate(dbi::kDlgAppServer), nullptr);
+    EXPECT_NE(dbi::ProfilePage(5), nullptr);
+    EXPECT_EQ(dbi::ProfilePage(6), nullptr);
+    EXPECT_EQ(dbi::FindProfileRowByKey("ReleaseConnectionOption", dbi::kSunbridgePageCount), nullptr);
+    ProfileControlInfoRecord info;
+    std::memset(&info, 0, sizeof info);
+    info.Index = 6;
+    EXPECT_EQ(dbi::ProfileControlInfoAs(dbi::ProfileBuild::kSunbridge, 3, &info), -1);
+    EXPECT_EQ(info.Rows, nullptr);
 }
 
 }  // namespace
