@@ -20,8 +20,9 @@ struct ExtensionBlock;
 
 // Masks the passwords a text may show: the value of every key=value or
 // key:value pair whose key ends in "password" or "passwd" or is "pwd" (any
-// case), and the password of a URL's user:password@ part. Each value is
-// replaced by LC_SECRET_MASK.
+// case), up to the next ';', '&', blank or quote (a quoted value to its
+// closing quote), and the password of a URL's user:password@ part. Each
+// value is replaced by LC_SECRET_MASK. Linear in the text's length.
 void MaskPasswords(std::string& text);
 
 // Writes the error's ErrorText and ReturnCode into the extension's block,

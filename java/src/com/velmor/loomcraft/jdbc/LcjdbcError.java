@@ -1,10 +1,6 @@
 package com.velmor.loomcraft.jdbc;
 
 import java.sql.SQLException;
-import java.util.Set;
-import java.util.concurrent.CopyOnWriteArraySet;
-import java.util.regex.Matcher;
-import java.util.regex.Pattern;
 
 /**
  * The details of the last failure of a session, command or row set.
@@ -22,22 +18,13 @@ import java.util.regex.Pattern;
  * <li>3: a warning we report (a cancel when no statement runs).</li>
  * </ul>
  *
- * <p>Secrets: every text an error object holds is masked when the object is made. Passwords that
- * a session was given (its login password, and passwords found in its URL or {@code Properties}
- * text) are registered with {@link #RegisterSecret} and replaced by "****" wherever they occur;
- * independently, the value of any {@code password=}, {@code pwd=} or {@code passwd=} pair and
- * the password of a URL's {@code user:password@} part are masked. The same masking serves the
- * trace writer that {@code LcjdbcSession.SetLogStream} installs.
+ * <p>Secrets: every text an error object holds is masked when the object is made, by
+ * {@link LcjdbcSecrets#Mask}: the passwords a session was given (its login password, and the
+ * passwords of its URL and {@code Properties} text, registered whole) wherever they stand as a
+ * token, and the values of password pairs and URL user-info parts in any text. The same masking
+ * serves the trace writer that {@code LcjdbcSession.SetLogStream} installs.
  */
 public class LcjdbcError {
-    /** The text that stands in for a secret. */
-    static final String MASK = "****";
-
-    private static final Set<String> SECRETS = new CopyOnWriteArraySet<>();
-    private static final Pattern KEY_VALUE = Pattern.compile(
-            "(?i)([A-Za-z0-9_.\\-]*(?:password|passwd)|pwd)(\\s*[=:]\\s*)(\"[^\"]*\"?|'[^']*'?|[^;&,\\s)}\\]\"']+)");
-    private static final Pattern URL_USER_INFO = Pattern.compile("(://[^/:@\\s?;]*:)([^/@\\s?;]*)@");
-
     private final int kind;
     private final int sqlCode;
     private final String sqlState;
@@ -97,34 +84,8 @@ public class LcjdbcError {
         return "LcjdbcError[" + kind + "," + sqlCode + "," + sqlState + "] " + message;
     }
 
-    /** Registers a secret to be masked in every later text; null or empty is ignored. */
-    static void RegisterSecret(String secret) {
-        if (secret != null && !secret.isEmpty()) SECRETS.add(secret);
-    }
-
-    /** Registers the passwords a URL or Properties text holds. */
-    static void RegisterSecretsOf(String text) {
-        if (text == null) return;
-        Matcher m = URL_USER_INFO.matcher(text);
-        while (m.find()) RegisterSecret(m.group(2));
-        m = KEY_VALUE.matcher(text);
-        while (m.find()) {
-            String v = m.group(3);
-            if (v.length() >= 2 && (v.charAt(0) == '"' || v.charAt(0) == '\'')
-                    && v.charAt(v.length() - 1) == v.charAt(0)) {
-                v = v.substring(1, v.length() - 1);
-            }
-            RegisterSecret(v);
-        }
-    }
-
-    /** The text with every registered secret and every password pattern masked. */
+    /** The text with every password masked. */
     static String Mask(String text) {
-        if (text == null || text.isEmpty()) return text;
-        String out = text;
-        for (String s : SECRETS) out = out.replace(s, MASK);
-        out = URL_USER_INFO.matcher(out).replaceAll("$1" + Matcher.quoteReplacement(MASK) + "@");
-        out = KEY_VALUE.matcher(out).replaceAll("$1$2" + Matcher.quoteReplacement(MASK));
-        return out;
+        return LcjdbcSecrets.Mask(text);
     }
 }

@@ -112,10 +112,10 @@ public class LcjdbcSession {
     public int CreateSession(String driver, String url, String properties) {
         lastError = null;
         try {
-            LcjdbcError.RegisterSecretsOf(url);
-            LcjdbcError.RegisterSecretsOf(properties);
+            LcjdbcSecrets.RegisterUrl(url);
             Properties props = new Properties();
             String bad = ParseProperties(properties, props);
+            LcjdbcSecrets.RegisterProperties(props);
             if (bad != null) return fail(1, bad);
             return connect(driver, url, props);
         } catch (Throwable t) {
@@ -127,8 +127,8 @@ public class LcjdbcSession {
     public int CreateSession(String driver, String url, String login, String password) {
         lastError = null;
         try {
-            LcjdbcError.RegisterSecretsOf(url);
-            LcjdbcError.RegisterSecret(password);
+            LcjdbcSecrets.RegisterUrl(url);
+            LcjdbcSecrets.Register(password);
             Properties props = new Properties();
             if (login != null && !login.isEmpty()) props.setProperty("user", login);
             if (password != null && !password.isEmpty()) props.setProperty("password", password);
@@ -142,7 +142,7 @@ public class LcjdbcSession {
     public int CreateSession(String driver, String url) {
         lastError = null;
         try {
-            LcjdbcError.RegisterSecretsOf(url);
+            LcjdbcSecrets.RegisterUrl(url);
             return connect(driver, url, new Properties());
         } catch (Throwable t) {
             return fail(t);
@@ -154,9 +154,8 @@ public class LcjdbcSession {
             String connectionOption) {
         lastError = null;
         try {
-            LcjdbcError.RegisterSecretsOf(url);
-            LcjdbcError.RegisterSecret(password);
-            LcjdbcError.RegisterSecretsOf(connectionOption);
+            LcjdbcSecrets.RegisterUrl(url);
+            LcjdbcSecrets.Register(password);
             Properties props = new Properties();
             String driver = null;
             String target = url;
@@ -176,15 +175,15 @@ public class LcjdbcSession {
                 if (target == null || target.isEmpty()) {
                     return fail(1, "No data source named " + cacheName);
                 }
-                LcjdbcError.RegisterSecretsOf(target);
+                LcjdbcSecrets.RegisterUrl(target);
                 driver = sources.getProperty(cacheName + ".driver");
                 String extra = sources.getProperty(cacheName + ".properties");
-                LcjdbcError.RegisterSecretsOf(extra);
                 String bad = ParseProperties(extra, props);
+                LcjdbcSecrets.RegisterProperties(props);
                 if (bad != null) return fail(1, "Data source " + cacheName + ": " + bad);
                 String user = sources.getProperty(cacheName + ".user");
                 String pass = sources.getProperty(cacheName + ".password");
-                LcjdbcError.RegisterSecret(pass);
+                LcjdbcSecrets.Register(pass);
                 if (user != null && !user.isEmpty()) props.setProperty("user", user);
                 if (pass != null && !pass.isEmpty()) props.setProperty("password", pass);
             }
@@ -192,6 +191,7 @@ public class LcjdbcSession {
             if (login != null && !login.isEmpty()) props.setProperty("user", login);
             if (password != null && !password.isEmpty()) props.setProperty("password", password);
             String bad = ParseProperties(connectionOption, props);
+            LcjdbcSecrets.RegisterProperties(props);
             if (bad != null) return fail(1, "Connection option: " + bad);
             return connect(driver, target, props);
         } catch (Throwable t) {
