@@ -240,7 +240,8 @@ TEST(Build, HoldsNoApplicationServerPage) {
     std::memset(&info, 0, sizeof info);
     info.Index = 6;
     EXPECT_EQ(dbi::ProfileControlInfoAs(dbi::ProfileBuild::kSunbridge, 3, &info), -1);
-    EXPECT_EQ(info.Rows, nullptr);
+    const ProfileControlRow* rows = info.Rows;  // a packed field, read by value
+    EXPECT_EQ(rows, nullptr);
 }
 
 }  // namespace
