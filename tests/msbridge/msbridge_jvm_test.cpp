@@ -212,6 +212,31 @@ TEST_F(Probe, TypedResultsComeFromTheWideResult) {
     EXPECT_EQ(slot, nullptr);
 }
 
+TEST_F(Probe, StringsAreNeverCutAndKeepTheirZeroCharacters) {
+    // Two characters of two bytes each: short in characters, long in bytes.
+    JavaRef wide = JavaNewString("\xC3\xA9\xC3\xA9");
+    char four[4];
+    std::memset(four, 'x', sizeof four);
+    EXPECT_EQ(JavaStringToC(wide, four, sizeof four), 5);  // the size it needs
+    EXPECT_EQ(four[0], '\0');                               // nothing of it written
+    char five[5];
+    EXPECT_EQ(JavaStringToC(wide, five, sizeof five), 0);
+    EXPECT_STREQ(five, "\xC3\xA9\xC3\xA9");
+    char* slot = nullptr;
+    JavaRef joined = JavaCallObjectMethod(&slot, cls_, obj_, "Joined",
+                                          "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;",
+                                          JavaNewString("ab"), JavaNewString("\xC3\xA9"));
+    ASSERT_EQ(slot, nullptr);
+    std::string text;
+    EXPECT_EQ(JavaStringToText(joined, text), 0);
+    EXPECT_EQ(text, std::string("ab\0\xC3\xA9", 5));
+    char room[6];
+    std::memset(room, 'x', sizeof room);
+    EXPECT_EQ(JavaStringToC(joined, room, sizeof room), 0);
+    EXPECT_EQ(std::string(room, 6), std::string("ab\0\xC3\xA9\0", 6));
+    EXPECT_EQ(JavaStringToC(joined, room, 5), 6);  // four units fit, five bytes do not
+}
+
 TEST_F(Probe, ExceptionsGiveTheirTextAndTheFailureValue) {
     char* slot = nullptr;
     // The byte call fails with 23, as the RNI build always has.

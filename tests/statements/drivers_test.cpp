@@ -94,9 +94,8 @@ TEST_P(Drivers, EveryKindOfColumnIsDescribedAndFetched) {
     auto ds = c.Descriptors();
     ASSERT_EQ(ds.size(), 13u);
     // Names and marks of a result column.
-    std::string name = ds[0]->Name;
-    for (auto& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    EXPECT_EQ(name, "i");
+    // The driver's own case: H2, HSQLDB and Derby store names in upper case.
+    EXPECT_STREQ(ds[0]->Name, is("PostgreSQL") || is("SQLite") ? "i" : "I");
     EXPECT_EQ(Read(ds[0]->ResultColumnMark1), 4);
     EXPECT_EQ(Read(ds[0]->ResultColumnMark2), 5);
     // DbiTypes: integer, smallint, decimal, double, real, char, varchar, date, time, date-time.

@@ -47,6 +47,11 @@ public class BridgeProbe {
         return s;
     }
 
+    /** The two texts with a zero character between them. */
+    public String Joined(String a, String b) {
+        return a + '\u0000' + b;
+    }
+
     public String Null() {
         return null;
     }
