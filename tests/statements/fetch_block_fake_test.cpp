@@ -153,7 +153,11 @@ TEST_F(FakeBlocks, TextThatDoesNotFitFailsItsRowWithoutJavaAndTheNextRowArrives)
     EXPECT_EQ(number, 1);
     EXPECT_STREQ(text, "keep");
     EXPECT_EQ(textIndicator, 12345);
+    EXPECT_EQ(fault.kind, dbi::FetchFault::TextTooLong);  // the fetch names the column and its room
+    EXPECT_EQ(fault.column, 2);
+    EXPECT_EQ(fault.room, 5);
     EXPECT_EQ(Next(), dbi::BlockStep::Failed);
+    EXPECT_EQ(fault.kind, dbi::FetchFault::None);
     EXPECT_EQ(failures_raised, 0);
     EXPECT_EQ(Error(), "");
     ASSERT_EQ(Next(), dbi::BlockStep::Row);

@@ -273,6 +273,75 @@ TEST_P(Values, EachValueArrivesExactlyOrIsRefusedNamingItsColumn) {
     c.Request(88, "drop table lc_values");
 }
 
+// A row too large to pack into one block is read column by column: its
+// multi-byte texts arrive whole on that path too.
+TEST_P(Values, MultiByteTextOfARowTooLargeToPackArrivesWhole) {
+    const Database& db = GetParam();
+    if (!stmttest::Available(db)) GTEST_SKIP() << "no PostgreSQL server (LC_PG_URL unset)";
+    Connection c(db, "toolarge");
+    ASSERT_TRUE(c.connected()) << c.Error();
+    c.Request(88, Is(db, "Derby") ? "drop table lc_wide_text" : "drop table if exists lc_wide_text");
+    const int kColumns = 18;  // 18 x 30,000 bytes: more than a block
+    std::string create = "create table lc_wide_text (k integer";
+    std::string insert = "insert into lc_wide_text values (1";
+    std::string select = "select k";
+    const std::string value = Repeat("\xE2\x82\xAC", 9999) + "\xC3\xA9z";  // 30,000 bytes
+    for (int i = 0; i < kColumns; ++i) {
+        create += ", v" + std::to_string(i) + " varchar(10001)";
+        insert += ", '" + value + "'";
+        select += ", v" + std::to_string(i);
+    }
+    c.Exec(create + ")");
+    c.Exec(insert + ")");
+    c.Exec("insert into lc_wide_text (k) values (2)");
+    std::vector<Bound> v;
+    ASSERT_EQ(c.Describe(select + " from lc_wide_text order by k", &v), 0) << c.Error();
+    ASSERT_EQ(c.Request(23), 0) << c.Error();
+    for (int i = 1; i <= kColumns; ++i) {
+        ASSERT_EQ(std::string(reinterpret_cast<const char*>(v[i].data.data())), value) << "column " << i + 1;
+    }
+    ASSERT_EQ(c.Request(23), 0) << c.Error();
+    EXPECT_EQ(Value<int32_t>(v[0]), 2);
+    EXPECT_EQ(c.Request(23), 1);
+    c.Request(88, "drop table lc_wide_text");
+}
+
+// A column name longer than the describe's room fails the describe with a
+// text that says so: a cut name would name another column. PostgreSQL
+// itself cuts names at 63 bytes; HSQLDB and Derby allow 128 characters,
+// which fit request 22's room but not request 54's.
+TEST_P(Values, ColumnNameOverItsRoomIsRefusedNamingTheLimit) {
+    const Database& db = GetParam();
+    if (Is(db, "PostgreSQL")) GTEST_SKIP() << "PostgreSQL cuts names at 63 bytes itself";
+    Connection c(db, "alias");
+    ASSERT_TRUE(c.connected()) << c.Error();
+    const bool long22 = Is(db, "H2") || Is(db, "SQLite");
+    const std::string e2 = "\xC3\xA9";
+    if (long22) {
+        // 256 two-byte characters: 512 bytes, one more than the room.
+        std::string sql = "select 1 as \"" + Repeat(e2, 256) + "\"";
+        EXPECT_EQ(c.Describe(sql, nullptr), 999);
+        EXPECT_NE(c.Error().find("name of column 1 is longer than the 511 bytes"), std::string::npos) << c.Error();
+        // 255 of them and one ASCII letter: 511 bytes, described whole.
+        ASSERT_EQ(c.Describe("select 1 as \"" + Repeat(e2, 255) + "a\"", nullptr), 0) << c.Error();
+        std::string name = c.Descriptors().at(0)->Name;
+        EXPECT_EQ(name, Repeat(e2, 255) + "a");
+    }
+    // Request 54 reads names into 130 bytes: 65 two-byte characters do not fit.
+    const std::string from = Is(db, "Derby") ? " from sysibm.sysdummy1" : Is(db, "HSQLDB") ? " from (values(0)) t" : "";
+    ASSERT_EQ(c.Request(2, ("select 1 as \"" + Repeat(e2, 65) + "\"" + from).c_str()), 0) << c.Error();
+    ASSERT_EQ(c.Request(5), 0) << c.Error();
+    ASSERT_EQ(c.Request(53), 0) << c.Error();
+    std::vector<ColumnRecord> records(1);
+    std::memset(records.data(), 0, sizeof(ColumnRecord));
+    c.block()->ColumnArray = records.data();
+    c.block()->ColumnCount = 1;
+    EXPECT_EQ(c.Request(54), 999);
+    EXPECT_NE(c.Error().find("name of column 1 is longer than the 129 bytes"), std::string::npos) << c.Error();
+    c.block()->ColumnArray = nullptr;
+    c.block()->ColumnCount = 0;
+}
+
 INSTANTIATE_TEST_SUITE_P(All, Values, ::testing::ValuesIn(stmttest::kDatabases),
                          [](const ::testing::TestParamInfo<Database>& info) { return info.param.name; });
 
