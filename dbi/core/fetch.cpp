@@ -97,11 +97,15 @@ int32_t TextBufferSize(const FetchTarget& target) {
 }
 
 bool StoreText(const char* value, int32_t bytes, int column, const FetchTarget& target, const FetchRules& rules,
-               std::vector<char>& buffer, FetchFault* fault) {
+               FetchFault* fault) {
     if (bytes < 0 || !TextFits(bytes + 1, column, target, fault)) return false;
-    buffer.assign(static_cast<std::size_t>(TextBufferSize(target)), '\0');
-    if (bytes > 0) std::memcpy(buffer.data(), value, static_cast<std::size_t>(bytes));
-    PutText(buffer, bytes, target, rules);
+    if (!target.data) return true;
+    if (rules.trim)
+        while (bytes > 0 && value[bytes - 1] == ' ') --bytes;
+    // Written straight into the variable: the text, then zeros to its length.
+    auto* out = static_cast<char*>(target.data);
+    if (bytes > 0) std::memcpy(out, value, static_cast<std::size_t>(bytes));
+    std::memset(out + bytes, 0, static_cast<std::size_t>(TextBufferSize(target) - bytes));
     return true;
 }
 
@@ -278,7 +282,7 @@ void FetchRow(ExtensionBlock* extension, TransactionBlock* block) {
     bool ok = true;
     bool perColumn = state->perColumn;
     if (!perColumn) {
-        switch (NextBlockRow(rowSet, targets, RowSetFetchRules(extension, state), buffer, &fault)) {
+        switch (NextBlockRow(rowSet, targets, RowSetFetchRules(extension, state), &fault)) {
             case BlockStep::Row: return;
             case BlockStep::End: EndOfRows(extension, block); return;
             case BlockStep::Failed: ok = false; break;

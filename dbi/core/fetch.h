@@ -45,13 +45,13 @@ struct FetchFault {
 // character column of unbounded length is described with.
 constexpr int32_t kLargestFetchedText = 32767;
 
-// Copies `bytes` bytes of a character value into a cleared buffer of the
-// variable's length, removes trailing blanks when asked (from the value's
-// real end: the text may hold zero bytes of its own) and copies the buffer
-// whole into the variable: the text, its terminator and zeros. A value that
-// does not fit, with its terminator, sets `*fault` and writes nothing.
+// Stores `bytes` bytes of a character value into the variable: trailing
+// blanks removed when asked (from the value's real end: the text may hold
+// zero bytes of its own), then the text, its terminator and zeros up to the
+// variable's length. A value that does not fit, with its terminator, sets
+// `*fault` and writes nothing.
 bool StoreText(const char* value, int32_t bytes, int column, const FetchTarget& target, const FetchRules& rules,
-               std::vector<char>& buffer, FetchFault* fault);
+               FetchFault* fault);
 
 // The size of the buffer a character value of `target` is read through:
 // the variable's length, at most the largest fetched text and its terminator.

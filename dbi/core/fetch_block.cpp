@@ -79,7 +79,7 @@ enum class Cell { Stored, Failed, Malformed };
 // that has no UTF-8 form fails as the per-column read fails; neither writes
 // anything.
 Cell ServeCell(CellReader& in, int column, const FetchTarget& target, const FetchRules& rules,
-               std::vector<char>& buffer, FetchFault* fault) {
+               FetchFault* fault) {
     uint8_t isNull = 0;
     if (!in.Take(&isNull)) return Cell::Malformed;
     switch (FetchFormOf(target.dbiType)) {
@@ -108,7 +108,7 @@ Cell ServeCell(CellReader& in, int column, const FetchTarget& target, const Fetc
             }
             if (n == kTextNotConvertible) return Cell::Failed;
             int32_t length = n == kTextTooLong ? kLargestFetchedText + 1 : n;
-            if (!StoreText(reinterpret_cast<const char*>(bytes), length, column, target, rules, buffer, fault))
+            if (!StoreText(reinterpret_cast<const char*>(bytes), length, column, target, rules, fault))
                 return Cell::Failed;
             break;
         }
@@ -211,7 +211,7 @@ bool Fill(CLCJdbcRowSet* rowSet, FetchBlockState* state, const std::string& form
 // before `stopColumn` (a partial row; 0 for a whole one). Failed when a
 // cell fails; the position moves past the row in every case.
 BlockStep ServeRow(CLCJdbcRowSet* rowSet, FetchBlockState* state, const std::vector<FetchTarget>& targets,
-                   int stopColumn, const FetchRules& rules, std::vector<char>& buffer, FetchFault* fault) {
+                   int stopColumn, const FetchRules& rules, FetchFault* fault) {
     const char* malformed = "LCJDBC Exception: the rows of the result set could not be read";
     int32_t rowBytes = 0;
     if (state->data.size() - state->pos < sizeof rowBytes) return FailWithText(rowSet, malformed);
@@ -228,7 +228,7 @@ BlockStep ServeRow(CLCJdbcRowSet* rowSet, FetchBlockState* state, const std::vec
     JavaFreeErrorText(rowSet->LastExceptionText);
     rowSet->LastExceptionText = nullptr;
     for (std::size_t i = 0; i < count; ++i) {
-        Cell c = ServeCell(in, static_cast<int>(i) + 1, targets[i], rules, buffer, fault);
+        Cell c = ServeCell(in, static_cast<int>(i) + 1, targets[i], rules, fault);
         if (c == Cell::Malformed) return FailWithText(rowSet, malformed);
         if (c == Cell::Failed) return BlockStep::Failed;
     }
@@ -262,7 +262,7 @@ int FetchFormOf(int32_t dbiType) {
 }
 
 BlockStep NextBlockRow(CLCJdbcRowSet* rowSet, const std::vector<FetchTarget>& targets, const FetchRules& rules,
-                       std::vector<char>& buffer, FetchFault* fault) {
+                       FetchFault* fault) {
     FetchBlockState* state = rowSet->Block;
     std::string& forms = state->scratchForms;
     FormsOf(targets, forms);
@@ -272,7 +272,7 @@ BlockStep NextBlockRow(CLCJdbcRowSet* rowSet, const std::vector<FetchTarget>& ta
             return FailWithText(rowSet, "LCJDBC Exception: the column types changed while rows were fetched");
         if (state->rowsLeft > 0) {
             --state->rowsLeft;
-            return ServeRow(rowSet, state, targets, 0, rules, buffer, fault);
+            return ServeRow(rowSet, state, targets, 0, rules, fault);
         }
         switch (state->status) {
             case kStatusEnd:
@@ -280,7 +280,7 @@ BlockStep NextBlockRow(CLCJdbcRowSet* rowSet, const std::vector<FetchTarget>& ta
             case kStatusFailed: {
                 state->status = kStatusNone;
                 if (state->failColumn > 0) {
-                    BlockStep s = ServeRow(rowSet, state, targets, state->failColumn, rules, buffer, fault);
+                    BlockStep s = ServeRow(rowSet, state, targets, state->failColumn, rules, fault);
                     if (s != BlockStep::Row) return s;
                 }
                 rowSet->BlockFailure();

@@ -65,7 +65,7 @@ int FetchFormOf(int32_t dbiType);
 // and stores a row's values into `targets` (column 1 first) as FetchColumn
 // does. A value that cannot be stored sets `*fault`.
 BlockStep NextBlockRow(CLCJdbcRowSet* rowSet, const std::vector<FetchTarget>& targets, const FetchRules& rules,
-                       std::vector<char>& buffer, FetchFault* fault);
+                       FetchFault* fault);
 
 }  // namespace dbi
 

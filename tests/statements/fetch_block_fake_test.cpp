@@ -81,9 +81,8 @@ protected:
         fake.Define(LC_JAVA_CLASS_ROWSET, name, desc, std::move(m));
     }
     dbi::BlockStep Next() {
-        std::vector<char> buffer;
         fault = dbi::FetchFault();
-        dbi::BlockStep step = dbi::NextBlockRow(rs, targets, dbi::FetchRules{true}, buffer, &fault);
+        dbi::BlockStep step = dbi::NextBlockRow(rs, targets, dbi::FetchRules{true}, &fault);
         decimalFailed = fault.kind == dbi::FetchFault::Decimal;
         return step;
     }

@@ -9,6 +9,7 @@
 // sunbridge and through msbridge: the expectations are the same.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -75,6 +76,11 @@ ValueCase Refused(std::string type, std::string literal, std::string error) {
     return ValueCase{type + " " + literal, type, literal, Expect::Refused, std::move(error)};
 }
 
+// Derby's function that puts a zero character between two texts.
+const char* const kDerbyZero =
+    "create function lc_with_zero(a varchar(10), b varchar(10)) returns varchar(21) parameter style java "
+    "no sql language java external name 'com.velmor.loomcraft.jdbc.test.TextFunctions.withZero'";
+
 const char* const kDateLimits = "the years -30868 to 32767";
 const char* const kTooLong = "bytes its variable holds";
 
@@ -105,6 +111,7 @@ std::vector<ValueCase> CasesOf(const Database& db) {
         NumberCase(pg ? "double precision" : "double", "-1.7976931348623157E308", -1.7976931348623157E308),
         NumberCase(pg ? "double precision" : "double", "2.2250738585072014E-307", 2.2250738585072014E-307),
         NumberCase("real", "3.4028235E38", 3.4028235E38),
+        NumberCase("real", "1.17549435E-38", 1.17549435E-38),
         NumberCase("real", "-3.4028235E38", -3.4028235E38),
     };
     // The run-time's own text for a decimal it cannot hold names no column.
@@ -117,15 +124,27 @@ std::vector<ValueCase> CasesOf(const Database& db) {
         cases.push_back({"decimal(18,18)", "decimal(18,18)", "0.999999999999999999", Expect::Decimal,
                          "0.999999999999999999"});
     }
+    if (!derby) {  // Derby's doubles stop at 2.225E-307
+        cases.push_back(NumberCase(pg ? "double precision" : "double", "2.2250738585072014E-308", 2.2250738585072014E-308));
+        cases.push_back(NumberCase(pg ? "double precision" : "double", "4.9E-324", 4.9E-324));
+    }
+    if (Is(db, "H2") || Is(db, "HSQLDB")) {
+        cases.push_back(NumberCase("tinyint", "0", 0));
+        cases.push_back(NumberCase("tinyint", "127", 127));
+    }
+    if (pg) {
+        cases.push_back(NumberCase("double precision", "'Infinity'", HUGE_VAL));
+        cases.push_back(NumberCase("double precision", "'-Infinity'", -HUGE_VAL));
+    }
     if (sqlite) {
         // SQLite keeps any length: a text longer than its column's room is refused.
         cases.push_back(Refused("varchar(4)", "'" + Repeat(e4, 5) + "'", "longer than the 16 " + std::string(kTooLong)));
     }
-    if (!pg && !derby) {
+    if (!pg) {
         // A zero byte inside a text (PostgreSQL's text cannot hold one;
-        // Derby has no function that makes one).
+        // Derby makes one through a function of the tests, see kDerbyZero).
         std::string nul = std::string("ab") + '\0' + "cd";
-        const char* expr = "'ab' || char(0) || 'cd'";
+        const char* expr = derby ? "lc_with_zero('ab', 'cd')" : "'ab' || char(0) || 'cd'";
         cases.push_back({"varchar(10) with a zero byte", "varchar(10)", expr, Expect::Text, nul});
         ValueCase small{"a zero byte without room", "varchar(10)", expr, Expect::Refused,
                         "longer than the 4 " + std::string(kTooLong)};
@@ -196,6 +215,8 @@ void CheckValue(const ValueCase& c, const ColumnDescriptor* d, const Bound& v) {
                 EXPECT_EQ(Value<double>(v), c.number);
             } else if (dbiType == 21) {
                 EXPECT_EQ(Value<float>(v), static_cast<float>(c.number));
+            } else if (dbiType == 11) {
+                EXPECT_EQ(Value<uint8_t>(v), static_cast<uint8_t>(c.number));
             } else {
                 ADD_FAILURE() << "described as " << dbiType;
             }
@@ -237,6 +258,7 @@ TEST_P(Values, EachValueArrivesExactlyOrIsRefusedNamingItsColumn) {
     if (!stmttest::Available(db)) GTEST_SKIP() << "no PostgreSQL server (LC_PG_URL unset)";
     Connection c(db, "values");
     ASSERT_TRUE(c.connected()) << c.Error();
+    if (Is(db, "Derby")) c.Exec(kDerbyZero);
     for (const ValueCase& vc : CasesOf(db)) {
         SCOPED_TRACE(db.name + std::string(": ") + vc.name);
         c.Request(88, Is(db, "Derby") ? "drop table lc_values" : "drop table if exists lc_values");
