@@ -74,6 +74,54 @@ void StoreIndicator(const FetchTarget& target, uint8_t isNull) {
 // Outcome of serving one cell.
 enum class Cell { Stored, Failed, Malformed };
 
+// A decimal cell's kinds: the unscaled value and scale, or the text.
+constexpr uint8_t kDecimalExact = 0;
+constexpr uint8_t kDecimalText = 1;
+
+// Reads a text cell: its length mark and, for a length, its bytes.
+Cell TakeText(CellReader& in, int32_t* n, const unsigned char** bytes) {
+    if (!in.Take(n)) return Cell::Malformed;
+    if (*n >= 0 && !in.Bytes(static_cast<std::size_t>(*n), bytes)) return Cell::Malformed;
+    if (*n != kTextNotConvertible && *n != kTextTooLong && *n < 0) return Cell::Malformed;
+    return Cell::Stored;
+}
+
+// Stores a decimal cell as FetchColumn stores the text it reads: a text
+// without UTF-8 form fails as the read fails; one that does not fit the
+// decimal's text room, or a value the run-time cannot hold, sets `*fault`.
+Cell ServeDecimal(CellReader& in, const FetchTarget& target, FetchFault* fault) {
+    uint8_t kind = 0;
+    if (!in.Take(&kind)) return Cell::Malformed;
+    unsigned char decimal[16];
+    if (kind == kDecimalExact) {
+        int64_t unscaled = 0;
+        uint8_t scale = 0;
+        if (!in.Take(&unscaled) || !in.Take(&scale)) return Cell::Malformed;
+        if (!DecimalFromUnscaled(unscaled, scale, decimal)) return Cell::Malformed;
+    } else if (kind == kDecimalText) {
+        int32_t n = 0;
+        const unsigned char* bytes = nullptr;
+        Cell c = TakeText(in, &n, &bytes);
+        if (c != Cell::Stored) return c;
+        if (n == kTextNotConvertible) return Cell::Failed;
+        if (n < 0 || n >= kDecimalTextSize) {
+            fault->kind = FetchFault::Decimal;  // more digits than the run-time holds
+            return Cell::Failed;
+        }
+        char text[kDecimalTextSize];
+        if (n > 0) std::memcpy(text, bytes, static_cast<std::size_t>(n));
+        text[n] = '\0';
+        if (!DecimalFromColumnText(text, decimal)) {
+            fault->kind = FetchFault::Decimal;
+            return Cell::Failed;
+        }
+    } else {
+        return Cell::Malformed;
+    }
+    if (target.data) std::memcpy(target.data, decimal, sizeof decimal);
+    return Cell::Stored;
+}
+
 // Stores one packed cell of column `column` into `target` as FetchColumn
 // stores the value it reads: a text that does not fit sets `*fault`, one
 // that has no UTF-8 form fails as the per-column read fails; neither writes
@@ -86,30 +134,17 @@ Cell ServeCell(CellReader& in, int column, const FetchTarget& target, const Fetc
         case 1: {
             int32_t n = 0;
             const unsigned char* bytes = nullptr;
-            if (!in.Take(&n)) return Cell::Malformed;
-            if (n >= 0 && !in.Bytes(static_cast<std::size_t>(n), &bytes)) return Cell::Malformed;
-            if (n != kTextNotConvertible && n != kTextTooLong && n < 0) return Cell::Malformed;
-            if (target.dbiType == 4) {
-                if (n == kTextNotConvertible) return Cell::Failed;
-                if (n < 0 || n >= kDecimalTextSize) {
-                    fault->kind = FetchFault::Decimal;  // more digits than the run-time holds
-                    return Cell::Failed;
-                }
-                char text[kDecimalTextSize];
-                std::memcpy(text, bytes, static_cast<std::size_t>(n));
-                text[n] = '\0';
-                unsigned char decimal[16];
-                if (!DecimalFromColumnText(text, decimal)) {
-                    fault->kind = FetchFault::Decimal;
-                    return Cell::Failed;
-                }
-                if (target.data) std::memcpy(target.data, decimal, sizeof decimal);
-                break;
-            }
+            Cell c = TakeText(in, &n, &bytes);
+            if (c != Cell::Stored) return c;
             if (n == kTextNotConvertible) return Cell::Failed;
             int32_t length = n == kTextTooLong ? kLargestFetchedText + 1 : n;
             if (!StoreText(reinterpret_cast<const char*>(bytes), length, column, target, rules, fault))
                 return Cell::Failed;
+            break;
+        }
+        case 10: {
+            Cell c = ServeDecimal(in, target, fault);
+            if (c != Cell::Stored) return c;
             break;
         }
         case 2: {
@@ -248,7 +283,8 @@ FetchBlockState::~FetchBlockState() { delete array; }
 
 int FetchFormOf(int32_t dbiType) {
     switch (dbiType) {
-        case 1: case 2: case 18: case 4: return 1;
+        case 1: case 2: case 18: return 1;
+        case 4: return 10;
         case 3: return 2;
         case 21: return 3;
         case 5: case 20: case 22: return 4;

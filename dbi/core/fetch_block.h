@@ -57,8 +57,8 @@ public:
 };
 
 // The form in which a column of `dbiType` is read ('a' plus it is its
-// letter in the forms text): 0 unread, 1 text (also decimals), 2 double,
-// 3 float, 4 int, 5 short, 6 byte, 7 date, 8 time, 9 date-time.
+// letter in the forms text): 0 unread, 1 text, 2 double, 3 float, 4 int,
+// 5 short, 6 byte, 7 date, 8 time, 9 date-time, 10 decimal.
 int FetchFormOf(int32_t dbiType);
 
 // Steps to the next row of the packed rows, packing more when none is left,

@@ -158,6 +158,20 @@ bool DecimalFromColumnText(const char* text, void* variable) {
     return true;
 }
 
+bool DecimalFromUnscaled(int64_t unscaled, int scale, void* variable) {
+    constexpr uint64_t kDigitLimit = 1000000000000000000ULL;  // 10^18: the first 19-digit count
+    if (!variable || scale < 0 || scale > LC_DECIMAL_MAX_DIGITS) return false;
+    uint64_t digits = unscaled < 0 ? 0 - static_cast<uint64_t>(unscaled) : static_cast<uint64_t>(unscaled);
+    if (digits >= kDigitLimit) return false;
+    RuntimeDecimal value;
+    std::memset(&value, 0, sizeof(value));
+    value.Digits = digits;
+    value.Scale = static_cast<uint8_t>(scale);
+    value.Negative = unscaled < 0 ? 1 : 0;
+    std::memcpy(variable, &value, sizeof(value));
+    return true;
+}
+
 DateTimeValue MakeDateTimeValue(int year, int month, int day, int hour, int minute, int second) {
     DateTimeValue v;
     std::memset(&v, 0, sizeof(v));

@@ -102,6 +102,13 @@ void NumericFormatRequest(TransactionBlock* block, const char* numericFormat);
 // is null or does not convert, which the fetch reports with string 1527.
 bool DecimalFromColumnText(const char* text, void* variable);
 
+// A fetched decimal column from its unscaled value and scale, as
+// DecimalFromColumnText makes it from the value's plain text: written only
+// when the value has at most 18 digits and a scale of 0 to 18 (then the
+// text needs neither rounding nor dropped zeros); false otherwise, the
+// variable untouched.
+bool DecimalFromUnscaled(int64_t unscaled, int scale, void* variable);
+
 // DateTimeValues as the fetch makes them, the other bytes 0: a date (Year =
 // year - 1900, Hour 0xFF), a time (Year -32767), and both together.
 DateTimeValue MakeDateValue(int year, int month, int day);

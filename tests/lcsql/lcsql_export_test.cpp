@@ -1,8 +1,8 @@
 // lcsql's CSV of one table of edge values, on each database, compared byte
 // for byte with the CSV stored beside this test (fixtures/export_<db>.csv):
 // limits of integers, decimals and doubles (the shortest text that reads
-// back, with and without an exponent), accented and 4-byte text, fields
-// that must be quoted, NULL and the empty text.
+// back, with and without an exponent), accented and 4-byte text at the
+// column's full length, fields that must be quoted, NULL and the empty text.
 // This executable starts no VM itself; each lcsql run starts its own.
 //
 // With LC_WRITE_EXPECTED=1 the test writes what lcsql printed into the
@@ -66,14 +66,14 @@ protected:
 
     // The statements: the table, its rows, and the query lcsql prints.
     std::vector<std::string> Script() const {
-        // Texts of 20 bytes: the variable of a varchar(20) has room for 20
-        // bytes and the terminator.
-        std::string fourByte = FourByte(5);
+        // A varchar(20) full of 4-byte characters: the databases that count
+        // UTF-16 units take ten, PostgreSQL twenty.
+        std::string fourByte = FourByte(is("PostgreSQL") ? 20 : 10);
         const char* dbl = is("PostgreSQL") ? "double precision" : "double";
         std::vector<std::string> rows = {
             "1, 'row 1', 1.25, " + Date("2000-01-02") + ", 0.14285714285714285",
-            "2147483647, '\xC3\x80\xC3\x89\xC3\x8E\xC3\x95\xC3\x9C\xC3\xA7\xC3\xB1\xC3\x9F\xC3\x86\xC3\x98', "
-            "9999999999.99, " +
+            "2147483647, '\xC3\x80\xC3\x89\xC3\x8E\xC3\x95\xC3\x9C\xC3\xA7\xC3\xB1\xC3\x9F\xC3\x86\xC3\x98"
+            "\xC3\xA5\xC3\xA8\xC3\xAC\xC3\xB2\xC3\xB9\xC3\xBF\xC4\x80\xC4\x92\xC4\xAA\xC5\x8C', 9999999999.99, " +
                 Date("9999-12-31") + ", 1.7976931348623157E308",
             "-2147483648, '" + fourByte + "', -9999999999.99, " + Date("1900-01-01") + ", -2.2250738585072014E-308",
             "3, null, null, null, null",

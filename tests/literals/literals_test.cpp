@@ -2,6 +2,7 @@
 // rewrite of a decimal literal (request 291).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -312,6 +313,44 @@ TEST(FetchedValue, DecimalColumnText) {
     EXPECT_FALSE(DecimalFromColumnText("12x", variable + 1));
     EXPECT_FALSE(DecimalFromColumnText(nullptr, variable + 1));
     EXPECT_EQ(std::memcmp(before, variable, sizeof(before)), 0);
+}
+
+// The plain text of unscaled/10^scale as the Java side writes a decimal
+// (BigDecimal.toPlainString): a '-', the digits with the point `scale`
+// places from the end, a zero before the point when none stands there.
+std::string PlainText(int64_t unscaled, int scale) {
+    std::string digits = std::to_string(unscaled < 0 ? 0 - static_cast<uint64_t>(unscaled)
+                                                     : static_cast<uint64_t>(unscaled));
+    if (scale > 0) {
+        if (digits.size() <= static_cast<std::size_t>(scale))
+            digits.insert(0, static_cast<std::size_t>(scale) + 1 - digits.size(), '0');
+        digits.insert(digits.size() - static_cast<std::size_t>(scale), ".");
+    }
+    return (unscaled < 0 ? "-" : "") + digits;
+}
+
+TEST(FetchedValue, DecimalFromUnscaledIsDecimalFromItsText) {
+    const int64_t kMost = 999999999999999999;  // 18 digits
+    const int64_t values[] = {0, 1, -1, 5, -5, 1250, -1250, 100, 123456789, -987654321012, kMost, -kMost,
+                              kMost / 10, 100000000000000000, -100000000000000000};
+    for (int64_t v : values) {
+        for (int scale : {0, 1, 2, 4, 9, 17, 18}) {
+            std::string text = PlainText(v, scale);
+            unsigned char fromText[16], fromUnscaled[16];
+            std::memset(fromUnscaled, 0xAA, sizeof fromUnscaled);
+            ASSERT_TRUE(DecimalFromColumnText(text.c_str(), fromText)) << text;
+            ASSERT_TRUE(DecimalFromUnscaled(v, scale, fromUnscaled)) << text;
+            EXPECT_EQ(std::memcmp(fromText, fromUnscaled, sizeof fromText), 0) << text;
+        }
+    }
+    // Beyond 18 digits, or a scale the record cannot keep: refused, the
+    // variable untouched (the fetch then sends the text).
+    unsigned char variable[16];
+    std::memset(variable, 0xAA, sizeof variable);
+    const struct { int64_t unscaled; int scale; } refused[] = {
+        {kMost + 1, 0}, {-kMost - 1, 2}, {INT64_MIN, 0}, {INT64_MAX, 18}, {5, 19}, {5, -1}};
+    for (const auto& r : refused) EXPECT_FALSE(DecimalFromUnscaled(r.unscaled, r.scale, variable)) << r.unscaled;
+    for (unsigned char b : variable) EXPECT_EQ(b, 0xAA);
 }
 
 TEST(FetchedValue, DateTimeValuesCarryTheirMarks) {

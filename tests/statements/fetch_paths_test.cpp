@@ -1,11 +1,10 @@
 // The two ways rows are moved give the same fetches, byte for byte: the
-// same table of edge values (limits of every type, accented and 4-byte
-// text at the column's full length, trailing blanks, NULL in every column)
-// is read once with rows moved in blocks and once per column, and every
-// fetch's ReturnCode, error text, variables and indicators are compared.
-// The texts are read into variables that hold them and, a second time,
-// into variables of the described length, where the texts longer in bytes
-// than in characters fail their rows: those failures must match too.
+// same table of edge values (limits of every type, decimals sent as their
+// digits and as text, accented and 4-byte text at the column's full
+// length, trailing blanks, NULL in every column) is read once with rows
+// moved in blocks and once per column, and every fetch's ReturnCode, error
+// text, variables and indicators are compared. The texts are read into
+// variables of the described length and, a second time, into wider ones.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -80,20 +79,20 @@ protected:
         if (is("PostgreSQL")) c.Exec("drop table if exists lc_paths");
         const char* dbl = is("PostgreSQL") ? "double precision" : "double";
         c.Exec(std::string("create table lc_paths (k integer, i integer, sm smallint, s varchar(20), "
-                           "c char(10), d decimal(18,4), dt date, f ") + dbl + ", ts timestamp, tm time)");
+                           "c char(10), d decimal(18,4), dt date, f ") + dbl + ", ts timestamp, tm time, w decimal(28,10))");
         auto row = [&](const std::string& values) { c.Exec("insert into lc_paths values (" + values + ")"); };
         row("1, 7, 1, 'abc', 'ab', 12.5, " + Lit("date", "1999-12-29") + ", 0.1, " +
-            Lit("timestamp", "2000-01-02 03:04:05") + ", " + Lit("time", "23:59:59"));
+            Lit("timestamp", "2000-01-02 03:04:05") + ", " + Lit("time", "23:59:59") + ", 123456789.1234567891");
         row("2, 2147483647, 32767, '" + kAccented + "', 'é', 99999999999999.9999, " + Lit("date", "9999-12-31") +
-            ", 1.7976931348623157E308, " + Lit("timestamp", "9999-12-31 23:59:59") + ", " + Lit("time", "12:00:00"));
+            ", 1.7976931348623157E308, " + Lit("timestamp", "9999-12-31 23:59:59") + ", " + Lit("time", "12:00:00") + ", -0.0000000001");
         row("3, -2147483648, -32768, '" + FullFourByte() + "', 'x  ', -99999999999999.9999, " +
             Lit("date", "0001-01-01") + ", -2.2250738585072014E-308, " + Lit("timestamp", "1970-01-01 00:00:00") +
-            ", " + Lit("time", "00:00:00"));
-        row("4, null, null, null, null, null, null, null, null, null");
+            ", " + Lit("time", "00:00:00") + ", 999999999999999999");
+        row("4, null, null, null, null, null, null, null, null, null, null");
         row("5, 0, 0, '', ' ', 0, " + Lit("date", "2000-02-29") + ", 0, " +
-            Lit("timestamp", "2000-02-29 12:34:56") + ", " + Lit("time", "01:02:03"));
+            Lit("timestamp", "2000-02-29 12:34:56") + ", " + Lit("time", "01:02:03") + ", 0");
         row("6, -1, -1, 'trailing   ', 'abcdefghij', 0.0001, " + Lit("date", "1900-01-01") + ", -0.5, " +
-            Lit("timestamp", "1900-01-01 00:00:01") + ", " + Lit("time", "10:11:12"));
+            Lit("timestamp", "1900-01-01 00:00:01") + ", " + Lit("time", "10:11:12") + ", 12345678901234567.8");
     }
 
     // Every fetch of the table with the rows moved as `path` says, until
@@ -103,7 +102,7 @@ protected:
         plat::SetEnv(LC_FETCH_PATH_VARIABLE, path);
         std::vector<Bound> v;
         std::vector<Outcome> all;
-        EXPECT_EQ(c.Describe("select k, i, sm, s, c, d, dt, f, ts, tm from lc_paths order by k", &v), 0)
+        EXPECT_EQ(c.Describe("select k, i, sm, s, c, d, dt, f, ts, tm, w from lc_paths order by k", &v), 0)
             << c.Error();
         if (v.empty()) return all;
         if (wide) {
@@ -151,15 +150,14 @@ TEST_P(FetchPaths, BlocksAndColumnsGiveTheSameFetches) {
         for (std::size_t n = 0; n < blocks.size(); ++n)
             EXPECT_TRUE(blocks[n] == columns[n]) << "fetch " << n + 1 << ": blocks " << Describe(blocks[n])
                                                  << "; columns " << Describe(columns[n]);
-        if (!wide) continue;
-        // Where the texts fit, every row arrives, with its texts whole.
+        // Every row arrives, with its texts whole.
         for (std::size_t n = 0; n < blocks.size() - 1; ++n) EXPECT_EQ(blocks[n].rc, 0) << blocks[n].error;
         auto text = [&](std::size_t row, std::size_t column) {
             return std::string(reinterpret_cast<const char*>(blocks[row].data[column].data()));
         };
         EXPECT_EQ(text(1, 3), kAccented);
         EXPECT_EQ(text(2, 3), FullFourByte());
-        EXPECT_EQ(blocks[3].indicators, std::vector<int32_t>({0, -1, -1, -1, -1, -1, -1, -1, -1, -1}));
+        EXPECT_EQ(blocks[3].indicators, std::vector<int32_t>({0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}));
         int32_t most = 0;
         std::memcpy(&most, blocks[1].data[1].data(), sizeof most);
         EXPECT_EQ(most, 2147483647);

@@ -1,7 +1,13 @@
 package com.velmor.loomcraft.jdbc;
 
+import java.math.BigDecimal;
 import java.nio.ByteBuffer;
 import java.nio.ByteOrder;
+import java.nio.CharBuffer;
+import java.nio.charset.CharsetEncoder;
+import java.nio.charset.CoderResult;
+import java.nio.charset.StandardCharsets;
+import java.time.LocalDateTime;
 
 /**
  * Rows of a row set packed into a byte array for the interface, several rows per call.
@@ -16,7 +22,10 @@ import java.nio.ByteOrder;
  * SQL NULL) followed by the value: nothing for an unread column; for a text an int (the length in
  * UTF-8 bytes, -1 when the text has no UTF-8 form, -2 when it is longer than {@link #LONGEST_TEXT}
  * bytes) and the bytes; 8, 4, 4, 2 or 1 bytes for a double, float, int, short or byte; for a date,
- * time or date-time the year as a short and month, day, hour, minute and second as bytes.
+ * time or date-time the year as a short and month, day, hour, minute and second as bytes (the
+ * value read once); for a decimal a byte 0 followed by the unscaled value as a long and the scale
+ * as a byte when the value has at most 18 digits and a scale of 0 to 18, else a byte 1 followed
+ * by the value as a text cell (the plain text the text member gives).
  *
  * <p>Status: 0 more rows may follow; 1 the end of rows follows the rows; 2 a failure follows
  * them: column 0 when stepping failed, else the failing column of the partial row that follows
@@ -34,6 +43,13 @@ final class LcjdbcRowBlock {
     static final int FORM_DATE = 7;
     static final int FORM_TIME = 8;
     static final int FORM_DATETIME = 9;
+    static final int FORM_DECIMAL = 10;
+
+    /** A decimal cell's kinds: the unscaled value and scale, or the text. */
+    static final byte DECIMAL_EXACT = 0;
+    static final byte DECIMAL_TEXT = 1;
+    /** Most digits, and largest scale, of a decimal sent as its unscaled value. */
+    static final int EXACT_DIGITS = 18;
 
     static final int STATUS_MORE = 0;
     static final int STATUS_END = 1;
@@ -62,6 +78,10 @@ final class LcjdbcRowBlock {
     private Throwable rowThrown;
     /** Room for one row while it is packed. */
     private ByteBuffer row = ByteBuffer.allocate(4096).order(ByteOrder.nativeOrder());
+    /** Encodes texts to UTF-8, refusing a text with an unpaired surrogate. */
+    private final CharsetEncoder utf8 = StandardCharsets.UTF_8.newEncoder();
+    /** A text's characters while it is encoded. */
+    private char[] chars = new char[256];
 
     /** The column forms of `text`, parsed once per text. */
     int[] forms(String text) {
@@ -200,24 +220,15 @@ final class LcjdbcRowBlock {
                     case FORM_DATE:
                     case FORM_TIME:
                     case FORM_DATETIME: {
-                        int form = f[column - 1];
-                        short year = 0;
-                        byte month = 0, day = 0, hour = 0, minute = 0, second = 0;
-                        if (form != FORM_TIME) {
-                            year = rs.GetYear(column);
-                            month = rs.GetMonth(column);
-                            day = rs.GetDay(column);
-                        }
-                        if (form != FORM_DATE) {
-                            hour = rs.GetHour(column);
-                            minute = rs.GetMinute(column);
-                            second = rs.GetSecond(column);
-                        }
-                        room(7);
-                        row.putShort(year).put(month).put(day).put(hour).put(minute).put(second);
+                        // One read answers every field that the date and time members give.
+                        putDateTime(f[column - 1], rs.GetDateTime(column));
                         isNull = rs.WasNull();
                         break;
                     }
+                    case FORM_DECIMAL:
+                        putDecimal(rs, column);
+                        isNull = rs.WasNull();
+                        break;
                     default:
                         isNull = rs.IsColumnNull(column);
                         break;
@@ -243,51 +254,87 @@ final class LcjdbcRowBlock {
         row = bigger;
     }
 
-    /** A text cell: its UTF-8 length (or -1, -2) and bytes; a null string is the empty text. */
-    private void putText(String s) {
-        int units = s == null ? 0 : s.length();
-        long bytes = 0;
-        for (int i = 0; i < units; ++i) {
-            char c = s.charAt(i);
-            if (c < 0x80) {
-                bytes += 1;
-            } else if (c < 0x800) {
-                bytes += 2;
-            } else if (Character.isHighSurrogate(c)) {
-                if (i + 1 >= units || !Character.isLowSurrogate(s.charAt(i + 1))) {
-                    bytes = -1;
-                    break;
-                }
-                bytes += 4;
-                ++i;
-            } else if (Character.isLowSurrogate(c)) {
-                bytes = -1;
-                break;
-            } else {
-                bytes += 3;
-            }
+    /** A date, time or date-time cell of `form`: the fields the members give (0 for NULL). */
+    private void putDateTime(int form, LocalDateTime v) {
+        short year = 0;
+        byte month = 0, day = 0, hour = 0, minute = 0, second = 0;
+        if (v != null && form != FORM_TIME) {
+            year = (short) v.getYear();
+            month = (byte) v.getMonthValue();
+            day = (byte) v.getDayOfMonth();
         }
-        room(4);
-        if (bytes < 0 || bytes > LONGEST_TEXT) {
-            row.putInt(bytes < 0 ? -1 : -2);
+        if (v != null && form != FORM_DATE) {
+            hour = (byte) v.getHour();
+            minute = (byte) v.getMinute();
+            second = (byte) v.getSecond();
+        }
+        room(7);
+        row.putShort(year).put(month).put(day).put(hour).put(minute).put(second);
+    }
+
+    /**
+     * A decimal cell: the unscaled value and scale of a decimal column's value that has at most
+     * {@link #EXACT_DIGITS} digits and a scale of 0 to that, else the text the text member gives.
+     */
+    private void putDecimal(LcjdbcRowSet rs, int column) throws Exception {
+        if (rs.IsDecimalColumn(column)) {
+            BigDecimal d = rs.GetColumnDecimal(column);
+            if (d != null && d.scale() >= 0 && d.scale() <= EXACT_DIGITS && d.precision() <= EXACT_DIGITS) {
+                room(10);
+                row.put(DECIMAL_EXACT).putLong(d.unscaledValue().longValue()).put((byte) d.scale());
+                return;
+            }
+            room(1);
+            row.put(DECIMAL_TEXT);
+            putText(d == null ? null : d.toPlainString());
             return;
         }
-        row.putInt((int) bytes);
-        room((int) bytes);
-        for (int i = 0; i < units; ++i) {
-            int c = s.charAt(i);
-            if (c < 0x80) {
-                row.put((byte) c);
-            } else if (c < 0x800) {
-                row.put((byte) (0xC0 | (c >> 6))).put((byte) (0x80 | (c & 0x3F)));
-            } else if (Character.isHighSurrogate((char) c)) {
-                int cp = Character.toCodePoint((char) c, s.charAt(++i));
-                row.put((byte) (0xF0 | (cp >> 18))).put((byte) (0x80 | ((cp >> 12) & 0x3F)))
-                        .put((byte) (0x80 | ((cp >> 6) & 0x3F))).put((byte) (0x80 | (cp & 0x3F)));
-            } else {
-                row.put((byte) (0xE0 | (c >> 12))).put((byte) (0x80 | ((c >> 6) & 0x3F)))
-                        .put((byte) (0x80 | (c & 0x3F)));
-            }
+        room(1);
+        row.put(DECIMAL_TEXT);
+        putText(rs.GetColumnString(column));
+    }
+
+    /**
+     * A text cell: its UTF-8 length and bytes, -1 when the text has no UTF-8 form (an unpaired
+     * surrogate), -2 when it is longer than {@link #LONGEST_TEXT} bytes. A null string is the
+     * empty text.
+     */
+    private void putText(String s) {
+        int units = s == null ? 0 : s.length();
+        room(4);
+        int lengthAt = row.position();
+        row.putInt(0);
+        if (units == 0) return;
+        if (units > LONGEST_TEXT) {
+            // At least one byte a unit: too long, whatever its form.
+            row.putInt(lengthAt, malformed(s) ? -1 : -2);
+            return;
+        }
+        if (chars.length < units) chars = new char[Math.max(units, chars.length * 2)];
+        s.getChars(0, units, chars, 0);
+        // At most three bytes a UTF-16 unit.
+        room(3 * units);
+        int start = row.position();
+        utf8.reset();
+        CoderResult r = utf8.encode(CharBuffer.wrap(chars, 0, units), row, true);
+        if (!r.isError()) r = utf8.flush(row);
+        int bytes = row.position() - start;
+        if (r.isError() || bytes > LONGEST_TEXT) {
+            row.position(start);
+            row.putInt(lengthAt, r.isError() ? -1 : -2);
+            return;
+        }
+        row.putInt(lengthAt, bytes);
+    }
+
+    /** True when `s` holds an unpaired surrogate. */
+    private boolean malformed(String s) {
+        utf8.reset();
+        try {
+            utf8.encode(CharBuffer.wrap(s));
+            return false;
+        } catch (java.nio.charset.CharacterCodingException e) {
+            return true;
         }
     }
 }

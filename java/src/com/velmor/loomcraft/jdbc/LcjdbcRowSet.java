@@ -59,6 +59,8 @@ public class LcjdbcRowSet {
     private ResultSetMetaData meta;
     LcjdbcError lastError;
     private LcjdbcRowBlock block;
+    /** Whether each column is DECIMAL or NUMERIC, asked of the metadata once per column. */
+    private Boolean[] decimalColumns;
     private boolean closed;
     private boolean pastEnd;
     private boolean onRow;
@@ -213,6 +215,26 @@ public class LcjdbcRowSet {
         return v;
     }
 
+    /** True when column i is DECIMAL or NUMERIC, whose text is the plain text of its value. */
+    boolean IsDecimalColumn(int i) throws SQLException {
+        ResultSetMetaData m = meta();
+        if (decimalColumns == null) decimalColumns = new Boolean[m.getColumnCount() + 1];
+        if (i < 1 || i >= decimalColumns.length) return IsDecimal(m.getColumnType(i));
+        if (decimalColumns[i] == null) decimalColumns[i] = IsDecimal(m.getColumnType(i));
+        return decimalColumns[i];
+    }
+
+    /** The value of decimal column i, null for SQL NULL: what the text member reads. */
+    BigDecimal GetColumnDecimal(int i) throws SQLException {
+        BigDecimal d = row().getBigDecimal(i);
+        wasNull = d == null;
+        return d;
+    }
+
+    private static boolean IsDecimal(int type) {
+        return type == Types.DECIMAL || type == Types.NUMERIC;
+    }
+
     public String GetColumnString(String name) throws SQLException {
         return GetColumnString(rowIndex(name));
     }
@@ -251,6 +273,11 @@ public class LcjdbcRowSet {
     public byte GetSecond(int i) throws SQLException {
         LocalDateTime v = dateTime(i);
         return v == null ? 0 : (byte) v.getSecond();
+    }
+
+    /** The value of date, time or timestamp column i, read once; null for SQL NULL. */
+    LocalDateTime GetDateTime(int i) throws SQLException {
+        return dateTime(i);
     }
 
     /**
