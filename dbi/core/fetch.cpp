@@ -68,7 +68,12 @@ bool FetchText(CLCJdbcRowSet* rowSet, int column, const FetchTarget& target, con
     buffer.assign(static_cast<std::size_t>(size), '\0');
     int bytes = 0;
     if (rowSet->GetColumnText(column, buffer.data(), size, &bytes) != kDbiOk) {
-        if (rowSet->LastTextTooLong > 0) TextFits(rowSet->LastTextTooLong, column, target, fault);
+        if (rowSet->LastTextTooLong > 0) {
+            TextFits(rowSet->LastTextTooLong, column, target, fault);
+        } else if (rowSet->LastTextTooLong == kTextHasNoUtf8Form) {
+            fault->kind = FetchFault::TextNotUtf8;
+            fault->column = column;
+        }
         return false;
     }
     PutText(buffer, bytes, target, rules);
@@ -120,10 +125,13 @@ void ReportFetchFault(CLCJdbcRowSet* rowSet, TransactionBlock* block, const Fetc
     if (fault.kind == FetchFault::TextTooLong)
         std::snprintf(text, sizeof text, "The text of column %d (%s) is longer than the %d bytes its variable holds.",
                       fault.column, name, static_cast<int>(fault.room));
-    else
+    else if (fault.kind == FetchFault::TextOverRoom)
         std::snprintf(text, sizeof text,
                       "The text of column %d (%s) is longer than %d bytes, the most a fetched text can hold.",
                       fault.column, name, static_cast<int>(kLargestFetchedText));
+    else
+        std::snprintf(text, sizeof text, "The text of column %d (%s) holds a character that has no UTF-8 form.",
+                      fault.column, name);
     plat::CopyTextBounded(text, block->ErrorText, LC_ERROR_TEXT_SIZE);
     block->ReturnCode = 999;
 }

@@ -35,6 +35,7 @@ struct FetchFault {
         Decimal,       // a decimal the run-time cannot hold
         TextTooLong,   // a text longer than its variable holds
         TextOverRoom,  // a text longer than any fetched text may be
+        TextNotUtf8,   // a text with a character that has no UTF-8 form (an unpaired surrogate)
     };
     Kind kind = None;
     int column = 0;    // the column, 1-based

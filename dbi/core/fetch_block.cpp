@@ -123,9 +123,8 @@ Cell ServeDecimal(CellReader& in, const FetchTarget& target, FetchFault* fault) 
 }
 
 // Stores one packed cell of column `column` into `target` as FetchColumn
-// stores the value it reads: a text that does not fit sets `*fault`, one
-// that has no UTF-8 form fails as the per-column read fails; neither writes
-// anything.
+// stores the value it reads: a text that does not fit, or has no UTF-8
+// form, sets `*fault` and writes nothing.
 Cell ServeCell(CellReader& in, int column, const FetchTarget& target, const FetchRules& rules,
                FetchFault* fault) {
     uint8_t isNull = 0;
@@ -136,7 +135,11 @@ Cell ServeCell(CellReader& in, int column, const FetchTarget& target, const Fetc
             const unsigned char* bytes = nullptr;
             Cell c = TakeText(in, &n, &bytes);
             if (c != Cell::Stored) return c;
-            if (n == kTextNotConvertible) return Cell::Failed;
+            if (n == kTextNotConvertible) {
+                fault->kind = FetchFault::TextNotUtf8;
+                fault->column = column;
+                return Cell::Failed;
+            }
             int32_t length = n == kTextTooLong ? kLargestFetchedText + 1 : n;
             if (!StoreText(reinterpret_cast<const char*>(bytes), length, column, target, rules, fault))
                 return Cell::Failed;

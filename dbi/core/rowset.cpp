@@ -54,7 +54,8 @@ int32_t DescribeInt(CLCJdbcRowSet* rs, const char* name, int column, int* out) {
 
 // Converts a returned Java string into the buffer and drops it. `null_ok`
 // makes a null string the empty text. A text that does not fit leaves the
-// size it needs in `*too_long` (else 0); `*bytes`, when asked, gets the
+// size it needs in `*too_long`, one that cannot be converted
+// kTextHasNoUtf8Form (else 0); `*bytes`, when asked, gets the
 // text's length in bytes, zero bytes inside it included.
 int32_t TakeString(JavaRef s, bool failed, bool null_ok, char* buffer, int size, int* too_long,
                    int* bytes = nullptr) {
@@ -73,6 +74,7 @@ int32_t TakeString(JavaRef s, bool failed, bool null_ok, char* buffer, int size,
     }
     JavaReleaseLocal(s);
     if (rc > 0) *too_long = rc;
+    if (rc < 0) *too_long = kTextHasNoUtf8Form;
     return rc == 0 ? kDbiOk : kDbiFail;
 }
 

@@ -24,6 +24,9 @@ class FetchBlockState;
 // The Java class of the row set.
 #define LC_JAVA_CLASS_ROWSET "com/velmor/loomcraft/jdbc/LcjdbcRowSet"
 
+// LastTextTooLong of a text that could not be converted to UTF-8.
+constexpr int kTextHasNoUtf8Form = -1;
+
 // Type row (RowIndex of the type table) whose streams are read as text.
 constexpr int kRowSetAsciiStreamRow = 12;
 
@@ -96,7 +99,10 @@ public:
     JavaRef Class;            // held class LcjdbcRowSet
     JavaRef Object;           // held Java row set
     char* LastExceptionText;  // JavaErrorText of the last failed call, or null; owned
-    int LastTextTooLong;      // the size (terminator included) the last text read needed when it did not fit its buffer, else 0
+    // The size (terminator included) the last text read needed when it did
+    // not fit its buffer, kTextHasNoUtf8Form when it could not be converted,
+    // else 0.
+    int LastTextTooLong;
     dbi::FetchBlockState* Block;  // rows packed for the fetch and not yet served, or null; owned
 };
 

@@ -329,9 +329,9 @@ bool Utf8ToUtf16(const unsigned char* s, size_t n, std::vector<jchar>& out) {
     return true;
 }
 
-// UTF-16 into UTF-8 with a zero after it; an unpaired surrogate becomes
-// U+FFFD. False, with the empty text in `out`, when the text and its zero
-// need more than `size` bytes: a text is never cut.
+// UTF-16 into UTF-8 with a zero after it. False, with the empty text in
+// `out`, when the text and its zero need more than `size` bytes (a text is
+// never cut) or when it holds an unpaired surrogate, which has no UTF-8 form.
 bool Utf16ToUtf8(const jchar* u, size_t n, char* out, size_t size) {
     size_t o = 0;
     for (size_t i = 0; i < n; ++i) {
@@ -340,7 +340,8 @@ bool Utf16ToUtf8(const jchar* u, size_t n, char* out, size_t size) {
             c = 0x10000 + ((c - 0xD800) << 10) + (u[i + 1] - 0xDC00);
             ++i;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
+            out[0] = '\0';  // an unpaired surrogate has no UTF-8 form
+            return false;
         }
         char b[4];
         size_t len;

@@ -65,7 +65,7 @@ RniObject makeJavaString(const char* text, int length);
 int javaStringLength(RniObject string);
 // Converts the string into `buffer` of `size` bytes as UTF-8 with a zero
 // after it; null on failure, and null with the empty text when the text
-// and its zero do not fit (a text is never cut).
+// and its zero do not fit (a text is never cut) or it has no UTF-8 form.
 char* javaString2CString(RniObject string, char* buffer, int size);
 
 // A new object of `cls` through the constructor of argument signature

@@ -156,7 +156,8 @@ TEST_F(FakeBlocks, TextThatDoesNotFitFailsItsRowWithoutJavaAndTheNextRowArrives)
     EXPECT_EQ(fault.column, 2);
     EXPECT_EQ(fault.room, 5);
     EXPECT_EQ(Next(), dbi::BlockStep::Failed);
-    EXPECT_EQ(fault.kind, dbi::FetchFault::None);
+    EXPECT_EQ(fault.kind, dbi::FetchFault::TextNotUtf8);
+    EXPECT_EQ(fault.column, 2);
     EXPECT_EQ(failures_raised, 0);
     EXPECT_EQ(Error(), "");
     ASSERT_EQ(Next(), dbi::BlockStep::Row);

@@ -124,6 +124,10 @@ std::vector<ValueCase> CasesOf(const Database& db) {
         cases.push_back({"decimal(18,18)", "decimal(18,18)", "0.999999999999999999", Expect::Decimal,
                          "0.999999999999999999"});
     }
+    if (h2) {
+        // An unpaired surrogate has no UTF-8 form.
+        cases.push_back(Refused("varchar(10)", "'a' || char(55296)", "no UTF-8 form"));
+    }
     if (!derby) {  // Derby's doubles stop at 2.225E-307
         cases.push_back(NumberCase(pg ? "double precision" : "double", "2.2250738585072014E-308", 2.2250738585072014E-308));
         cases.push_back(NumberCase(pg ? "double precision" : "double", "4.9E-324", 4.9E-324));
