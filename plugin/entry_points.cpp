@@ -75,7 +75,9 @@ std::int32_t NPP_Write(NPP instance, NPStream* stream, std::int32_t, std::int32_
 
 void NPP_Print(NPP, void*) {}
 
-void NPP_URLNotify(NPP, const char*, NPReason, void*) {}
+void NPP_URLNotify(NPP instance, const char*, NPReason reason, void* notifyData) {
+    if (LCNETSCAPEPLUGIN* record = RecordOf(instance)) record->UrlNotify(reason, notifyData);
+}
 
 }  // namespace
 

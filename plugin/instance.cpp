@@ -44,6 +44,17 @@ bool IsWideLibraryName(const char* fileName) {
     return dot && (EqualsNoCase(dot, ".lud") || EqualsNoCase(dot, ".lul"));
 }
 
+bool IsLibraryParameter(const char* name, const char* value) {
+    return name && *name && value && *value && StartsWithNoCase(name, "LIBRARY", 7);
+}
+
+std::size_t CountLibraryParameters(int argc, char* argn[], char* argv[]) {
+    std::size_t count = 0;
+    for (int i = 0; argn && argv && i < argc; ++i)
+        if (IsLibraryParameter(argn[i], argv[i])) ++count;
+    return count;
+}
+
 }  // namespace
 
 LCNETSCAPEPLUGIN* LCNETSCAPEPLUGIN::Create(NPP npp, int argc, char* argn[], char* argv[]) {
@@ -61,6 +72,11 @@ LCNETSCAPEPLUGIN* LCNETSCAPEPLUGIN::Create(NPP npp, int argc, char* argn[], char
         r->ParamNames = NewTextArray(static_cast<std::size_t>(argc));
         r->ParamValues = NewTextArray(static_cast<std::size_t>(argc));
         ok = r->ParamNames && r->ParamValues;
+    }
+    std::size_t libraries = CountLibraryParameters(argc, argn, argv);
+    if (ok && libraries > 0) {
+        r->Requests = static_cast<LibraryRequest*>(MemAlloc(libraries * sizeof(LibraryRequest)));
+        ok = r->Requests != nullptr;
     }
     for (int i = 0; ok && i < argc; ++i) {
         const char* name = argn ? argn[i] : nullptr;
@@ -86,11 +102,17 @@ LCNETSCAPEPLUGIN* LCNETSCAPEPLUGIN::Create(NPP npp, int argc, char* argn[], char
 }
 
 bool LCNETSCAPEPLUGIN::ApplyParameter(int, const char* name, const char* value) {
-    if (StartsWithNoCase(name, "LIBRARY", 7)) {
+    if (IsLibraryParameter(name, value)) {
         ++PendingCount;
+        // The request's record is its notify data: its stream is known as a
+        // library, never as the element's source, whatever URL it ends at.
+        LibraryRequest* request = &Requests[RequestCount++];
+        *request = LibraryRequest{this, false, false};
         const NPBrowserFuncs* browser = BrowserFuncs();
-        if (!browser || !browser->geturl || browser->geturl(Npp, value, nullptr) != NPERR_NO_ERROR) {
+        if (!browser || !browser->geturlnotify ||
+            browser->geturlnotify(Npp, value, nullptr, request) != NPERR_NO_ERROR) {
             // The browser will never send this file: it counts as failed now.
+            request->settled = true;
             --PendingCount;
             ++FailedDownloads;
         }
@@ -108,6 +130,12 @@ bool LCNETSCAPEPLUGIN::ApplyParameter(int, const char* name, const char* value) 
     }
     if (EqualsNoCase(name, "APPLICATION")) return Replace(Application, value);
     return true;  // MACHINECODE and every other name: nothing beyond the copy
+}
+
+LibraryRequest* LCNETSCAPEPLUGIN::RequestOf(void* notifyData) const {
+    for (std::int32_t i = 0; notifyData && i < RequestCount; ++i)
+        if (notifyData == &Requests[i]) return &Requests[i];
+    return nullptr;
 }
 
 const char* LCNETSCAPEPLUGIN::SrcParameter() const {
@@ -166,14 +194,18 @@ void LCNETSCAPEPLUGIN::CleanUp() {
         Link->Release();
         Link = nullptr;
     }
-    // A pending receiver drops its hold on the application's result object
+    // Pending receivers drop their hold on the application's result objects
     // while the application still runs.
     if (Receiver) {
         UrlReceiver* receiver = Receiver;
         Receiver = nullptr;
         receiver->Release();
     }
+    SettleOpenStreams();
     StopRunTime();
+    MemFree(Requests);
+    Requests = nullptr;
+    RequestCount = 0;
     FreeTextArray(Libraries, static_cast<std::size_t>(LibraryCount));
     FreeTextArray(LibraryUrls, static_cast<std::size_t>(LibraryCount));
     Libraries = LibraryUrls = nullptr;

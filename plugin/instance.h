@@ -34,13 +34,28 @@ struct InstanceLink {
     }
 };
 
-// What a stream's pdata points to (MemAlloc'd, freed at NPP_DestroyStream).
+// One LIBRARY file asked of the browser. Its address is the request's notify
+// data, so the plug-in knows its own requests' streams whatever their URL
+// and arrival order; the element's own source stream carries none.
+struct LibraryRequest {
+    LCNETSCAPEPLUGIN* owner;  // the instance that asked
+    bool opened;              // a stream of this request has opened
+    bool settled;             // counted as arrived or failed
+};
+
+// What a stream's pdata points to (MemAlloc'd). It is linked into the
+// instance's list of open streams until NPP_DestroyStream, or until the
+// instance's clean-up settles it.
 struct StreamLink {
     enum Kind { kDownload, kAnswer } kind;  // a file of the application, or an answer
-    char* url;              // kDownload: copy of the stream's URL
-    bool source;            // kDownload: the element's own source stream
-    bool settled;           // kDownload: counted as arrived or failed
-    UrlReceiver* receiver;  // kAnswer: the receiver, holding one reference; or null
+    char* url;                 // kDownload: copy of the stream's URL
+    bool source;               // kDownload: the element's own source stream
+    bool settled;              // kDownload: counted as arrived or failed
+    LibraryRequest* request;   // kDownload: the LIBRARY request it answers, or null
+    UrlReceiver* receiver;     // kAnswer: the receiver, holding one reference; or null
+    NPStream* stream;          // the browser's stream record
+    StreamLink* prev;          // neighbours in the instance's open streams
+    StreamLink* next;
 };
 
 class LCNETSCAPEPLUGIN {
@@ -56,6 +71,7 @@ public:
     std::int32_t Write(NPStream* stream, std::int32_t len, void* buffer);
     void StreamAsFile(NPStream* stream, const char* fileName);
     NPError DestroyStream(NPStream* stream, NPReason reason);
+    void UrlNotify(NPReason reason, void* notifyData);
 
     // True while the application runs.
     bool Active() const { return Session != 0; }
@@ -66,8 +82,9 @@ public:
     // Drops the instance's reference on `receiver` when it is the current one.
     void ForgetReceiver(UrlReceiver* receiver);
 
-    // Fields of the record; LibraryUrls, Link, SourceUrl and FailedDownloads
-    // serve the origin checks and the services' link to the instance.
+    // Fields of the record; LibraryUrls, Link, SourceUrl, FailedDownloads,
+    // Requests and OpenStreams serve the origin checks, the services' link to
+    // the instance and the clean-up of streams still open.
     plat::ModuleHandle RuntimeModule;  // run-time library, null until loaded
     LCFnPluginStart PluginStart;       // FN_PluginStart, null until looked up
     LCFnPluginStop PluginStop;         // FN_PluginStop, null until looked up
@@ -97,6 +114,9 @@ public:
     InstanceLink* Link;                // shared with the services
     char* SourceUrl;                   // URL of the element's own source stream, once seen
     std::int32_t FailedDownloads;      // files that ended without a file name
+    LibraryRequest* Requests;          // one per LIBRARY parameter asked for
+    std::int32_t RequestCount;         // entries of Requests in use
+    StreamLink* OpenStreams;           // streams opened and not yet destroyed
 
 private:
     LCNETSCAPEPLUGIN() = default;
@@ -107,6 +127,12 @@ private:
     void StopRunTime();
     void CleanUp();
     const char* SrcParameter() const;
+    LibraryRequest* RequestOf(void* notifyData) const;
+    StreamLink* OpenLink(NPStream* stream);
+    void CloseLink(StreamLink* link);
+    void SettleDownload(bool arrived, const char* fileName, const char* url);
+    void SettleOpenStreams();
+    bool RefuseAnswerStream(const char* url);
 };
 
 }  // namespace pagehost

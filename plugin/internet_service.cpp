@@ -86,6 +86,9 @@ LCResult InternetService::PostUrl(void* session, const char* url, const void* da
         return LC_E_FAIL;
     if (!IsValidHeaderText(headers) || (!data && length > 0)) return LC_E_FAIL;
     std::size_t headerLength = headers ? std::strlen(headers) : 0;
+    // Without a header text the browser reads leading header lines of the
+    // data as headers: such data would set headers the check never saw.
+    if (headerLength == 0 && BeginsWithHeaderLines(data, length)) return LC_E_FAIL;
     if (headerLength > 0xFFFFFFFFu - length) return LC_E_FAIL;
 
     UrlReceiver* receiver = new (std::nothrow) UrlReceiver(session, target.c_str(), this, result);

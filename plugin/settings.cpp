@@ -42,7 +42,8 @@ std::size_t ReceiveLimit() {
     char* end = nullptr;
     unsigned long long v = std::strtoull(text.c_str(), &end, 10);
     if (!end || *end != '\0' || text[0] == '-') return kDefaultReceiveLimit;
-    return static_cast<std::size_t>(v);
+    // An answer's length is a 32-bit count: a larger cap could never be met.
+    return v > kLargestReceiveLimit ? kLargestReceiveLimit : static_cast<std::size_t>(v);
 }
 
 }  // namespace pagehost

@@ -6,7 +6,8 @@
 //                                comma separated) libraries and requests may
 //                                come from; empty by default; the only way to
 //                                allow http
-//   LC_PAGEHOST_RECEIVE_LIMIT    most bytes one answer may hold (default 64 MiB)
+//   LC_PAGEHOST_RECEIVE_LIMIT    most bytes one answer may hold (default 64 MiB,
+//                                at most 4 GiB - 1)
 #ifndef LC_PLUGIN_SETTINGS_H
 #define LC_PLUGIN_SETTINGS_H
 
@@ -18,6 +19,8 @@ namespace pagehost {
 
 // Default of LC_PAGEHOST_RECEIVE_LIMIT.
 constexpr std::size_t kDefaultReceiveLimit = 64u * 1024u * 1024u;
+// Largest LC_PAGEHOST_RECEIVE_LIMIT: a receiver counts its bytes in 32 bits.
+constexpr std::size_t kLargestReceiveLimit = 0xFFFFFFFFu;
 
 // The absolute path of the run-time library; false when the folder setting
 // is missing, empty or not absolute.
@@ -26,7 +29,8 @@ bool RuntimeLibraryPath(std::string& path);
 // The listed origins, normalised; entries that are not http(s) origins are dropped.
 std::vector<std::string> TrustedOrigins();
 
-// The receive size cap; an unset or unreadable value gives the default.
+// The receive size cap; an unset or unreadable value gives the default, a
+// larger one than kLargestReceiveLimit gives that.
 std::size_t ReceiveLimit();
 
 }  // namespace pagehost

@@ -46,23 +46,31 @@ std::uint32_t LC_CALL UrlReceiver::Release() {
     return 0;
 }
 
+bool FitsUnderLimit(std::uint32_t length, std::uint32_t count, std::size_t limit) {
+    if (limit > kLargestReceiveLimit) limit = kLargestReceiveLimit;
+    // In 64 bits: two 32-bit counts cannot wrap there.
+    return std::uint64_t(length) + count <= limit;
+}
+
 LCResult UrlReceiver::Write(const void* bytes, std::uint32_t count) {
-    if (Finished || Failed || !bytes || count == 0) return 0;
-    if (count > Limit || Length > Limit - count) {
+    if (Finished || Failed) return LC_E_FAIL;
+    if (!bytes || count == 0) return 0;
+    if (!FitsUnderLimit(Length, count, Limit)) {
         // Past the cap: the fetch fails and nothing of it is delivered.
         Failed = true;
         std::free(Data);
         Data = nullptr;
         Length = 0;
-        return 0;
+        return LC_E_FAIL;
     }
-    unsigned char* grown = static_cast<unsigned char*>(std::realloc(Data, Length + count));
+    unsigned char* grown =
+        static_cast<unsigned char*>(std::realloc(Data, std::size_t(Length) + count));
     if (!grown) {
         Failed = true;
         std::free(Data);
         Data = nullptr;
         Length = 0;
-        return 0;
+        return LC_E_FAIL;
     }
     Data = grown;
     std::memcpy(Data + Length, bytes, count);

@@ -17,6 +17,10 @@ namespace pagehost {
 
 class InternetService;
 
+// True when an answer of `length` bytes may take `count` more under the cap
+// `limit` (itself clamped to what a 32-bit length can count).
+bool FitsUnderLimit(std::uint32_t length, std::uint32_t count, std::size_t limit);
+
 class UrlReceiver {
 public:
     UrlReceiver(void* session, const char* url, InternetService* service, void* result);
@@ -24,7 +28,8 @@ public:
     virtual LCResult LC_CALL QueryInterface(const LCInterfaceId* iid, void** out);
     virtual std::uint32_t LC_CALL AddRef();
     virtual std::uint32_t LC_CALL Release();
-    // Appends `count` bytes of the answer; answers 0.
+    // Appends `count` bytes of the answer; answers 0, or E_FAIL once the
+    // answer has failed (past the cap, out of memory) or ended.
     virtual LCResult Write(const void* bytes, std::uint32_t count);
     // Delivers the answer (read from `fileName` when given) once; E_FAIL when
     // there is no result object, the answer failed, or it was delivered already.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace pagehost {
 
@@ -12,8 +14,6 @@ std::string Lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
-
-bool EqualsNoCase(const std::string& a, const char* b) { return Lower(a) == b; }
 
 // The parts of a URL text, before any normalisation.
 struct RawUrl {
@@ -145,6 +145,43 @@ std::string DecodeDots(const std::string& path) {
         }
     }
     return out;
+}
+
+// A character of an HTTP token (a header name).
+bool IsTokenChar(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return u < 0x80 && (std::isalnum(u) || (c != 0 && std::strchr("!#$%&'*+-.^_`|~", c)));
+}
+
+// Headers the browser writes itself, or that would change how the request
+// is framed, routed or authenticated: a page's application may not set them.
+bool IsBrowserOwnedHeader(const std::string& name) {
+    static const char* const kOwned[] = {
+        "accept-charset", "accept-encoding", "access-control-request-headers",
+        "access-control-request-method", "authorization", "connection", "content-length",
+        "cookie", "cookie2", "date", "dnt", "expect", "host", "keep-alive", "origin",
+        "referer", "set-cookie", "te", "trailer", "transfer-encoding", "upgrade", "via",
+        "x-http-method", "x-http-method-override", "x-method-override",
+    };
+    std::string lower = Lower(name);
+    for (const char* owned : kOwned)
+        if (lower == owned) return true;
+    return lower.compare(0, 6, "proxy-") == 0 || lower.compare(0, 4, "sec-") == 0;
+}
+
+// True when `path` names something inside `folder` (which ends in '/').
+bool IsBelow(const std::string& folder, const std::string& path) {
+    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0;
+}
+
+// `path` with every symbolic link of its existing part followed; a part
+// that does not exist yet is kept as written (it cannot be a link).
+bool ResolvedPath(const std::string& path, std::string& resolved) {
+    std::error_code ec;
+    std::filesystem::path real = std::filesystem::weakly_canonical(std::filesystem::path(path), ec);
+    if (ec) return false;
+    resolved = real.generic_string();
+    return true;
 }
 
 bool InList(const std::string& origin, const std::vector<std::string>& list) {
@@ -284,10 +321,14 @@ UrlVerdict CheckOrigin(const std::string& sourceUrl, const std::string& url,
         std::string decodedFolder, decodedPath;
         if (!DecodePath(folder, decodedFolder) || !DecodePath(target.path, decodedPath))
             return UrlVerdict::kOutsideFolder;
-        if (decodedPath.size() > decodedFolder.size() &&
-            decodedPath.compare(0, decodedFolder.size(), decodedFolder) == 0)
-            return UrlVerdict::kAllowed;
-        return UrlVerdict::kOutsideFolder;
+        // Lexically inside, and still inside once symbolic links are
+        // followed: a link in the folder may point anywhere.
+        if (!IsBelow(decodedFolder, decodedPath)) return UrlVerdict::kOutsideFolder;
+        std::string realFolder, realPath;
+        if (!ResolvedPath(decodedFolder, realFolder) || !ResolvedPath(decodedPath, realPath))
+            return UrlVerdict::kOutsideFolder;
+        if (realFolder.empty() || realFolder.back() != '/') realFolder += '/';
+        return IsBelow(realFolder, realPath) ? UrlVerdict::kAllowed : UrlVerdict::kOutsideFolder;
     }
     return UrlVerdict::kOtherOrigin;
 }
@@ -310,16 +351,34 @@ bool IsValidHeaderText(const char* headers) {
         std::size_t colon = line.find(':');
         if (colon == std::string::npos || colon == 0) return false;
         std::string name = line.substr(0, colon);
-        for (char c : name) {
-            unsigned char u = static_cast<unsigned char>(c);
-            if (!(std::isalnum(u) || std::strchr("!#$%&'*+-.^_`|~", c))) return false;
-        }
+        for (char c : name)
+            if (!IsTokenChar(c)) return false;
         for (std::size_t i = colon + 1; i < line.size(); ++i) {
             unsigned char u = static_cast<unsigned char>(line[i]);
             if ((u < 0x20 && u != '\t') || u == 0x7F) return false;
         }
-        if (EqualsNoCase(name, "host") || EqualsNoCase(name, "content-length")) return false;
+        if (IsBrowserOwnedHeader(name)) return false;
     }
+}
+
+bool BeginsWithHeaderLines(const void* data, std::uint32_t length) {
+    const char* text = static_cast<const char*>(data);
+    if (!text) return false;
+    std::size_t pos = 0;
+    bool sawHeader = false;
+    while (pos < length) {
+        const void* found = std::memchr(text + pos, '\n', length - pos);
+        if (!found) return false;  // no line ends: no header block
+        std::size_t end = static_cast<std::size_t>(static_cast<const char*>(found) - text);
+        std::size_t lineEnd = end > pos && text[end - 1] == '\r' ? end - 1 : end;
+        if (lineEnd == pos) return sawHeader;  // an empty line after header lines
+        std::size_t colon = pos;
+        while (colon < lineEnd && IsTokenChar(text[colon])) ++colon;
+        if (colon == pos || colon >= lineEnd || text[colon] != ':') return false;
+        sawHeader = true;
+        pos = end + 1;
+    }
+    return false;
 }
 
 bool IsSourceStream(const std::string& streamUrl, const std::string& src) {

@@ -4,6 +4,7 @@
 #ifndef LC_PLUGIN_URL_RULES_H
 #define LC_PLUGIN_URL_RULES_H
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,8 @@ enum class UrlVerdict {
 // Whether code or a request at `url` may be used by an element whose own
 // source stream came from `sourceUrl`: https from the source's origin or a
 // listed one, http only from a listed origin, or, for a source opened from a
-// file, a file inside the source file's folder.
+// file, a file inside the source file's folder, also once symbolic links of
+// either path are followed.
 UrlVerdict CheckOrigin(const std::string& sourceUrl, const std::string& url,
                        const std::vector<std::string>& trusted);
 
@@ -52,8 +54,15 @@ UrlVerdict CheckOrigin(const std::string& sourceUrl, const std::string& url,
 bool IsNavigableUrl(const std::string& url);
 
 // True when `headers` is empty, or lines "Name: value" each ended by CRLF and
-// then one empty line, with neither a Host nor a Content-Length line.
+// then one empty line, with no header that the browser owns (Host,
+// Content-Length, Transfer-Encoding, Connection, Cookie, Origin,
+// Authorization, Referer, Proxy-*, Sec-* and the others a page may not set).
 bool IsValidHeaderText(const char* headers);
+
+// True when `data` begins with header lines ("Name: value", LF or CRLF
+// ended) followed by an empty line: sent without a header text, the browser
+// would take those lines for the request's headers.
+bool BeginsWithHeaderLines(const void* data, std::uint32_t length);
 
 // True when the stream URL `streamUrl` is the element's source named by the
 // SRC value `src` (absolute, or relative to the page).

@@ -26,9 +26,8 @@ NPError TablePostUrl(NPP, const char*, const char*, std::uint32_t, const char*, 
     Say("PostURL is not offered");
     return NPERR_GENERIC_ERROR;
 }
-NPError TableGetUrlNotify(NPP, const char*, const char*, void*) {
-    Say("GetURLNotify is not offered");
-    return NPERR_GENERIC_ERROR;
+NPError TableGetUrlNotify(NPP npp, const char* url, const char* target, void* notifyData) {
+    return Browser::Current()->GetUrlNotify(npp, url, target, notifyData);
 }
 NPError TablePostUrlNotify(NPP npp, const char* url, const char* target, std::uint32_t len,
                            const char* buf, NPBool file, void* notifyData) {
@@ -141,23 +140,42 @@ bool Browser::LoadPage(std::string& html) {
     return true;
 }
 
+namespace {
+
+// NPP_New counts its arguments in 16 bits: an element with more attributes
+// hands the plug-in its first 32,767.
+constexpr std::size_t kMostArguments = 32767;
+
+std::string Lower(const std::string& text) {
+    std::string lower;
+    for (char c : text) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+std::string ElementText(const EmbedElement& e) {
+    std::string text = "line=" + std::to_string(e.line);
+    for (const Attribute& a : e.attributes) {
+        text += " " + Quoted(a.name.data(), a.name.size());
+        if (a.hasValue) text += "=" + Quoted(a.value.data(), a.value.size());
+    }
+    return text;
+}
+
+}  // namespace
+
 void Browser::CreateInstances(const std::vector<EmbedElement>& elements) {
     int number = 0;
     for (const EmbedElement& e : elements) {
-        if (e.malformed) {
-            Say("malformed EMBED element at line " + std::to_string(e.line) + ": " + e.problem);
-            continue;
-        }
         instances_.push_back(std::make_unique<Instance>());
         Instance& inst = *instances_.back();
         inst.number = ++number;
+        byNpp_[&inst.npp] = &inst;
         std::string type = pagehost::kMimeType;  // what the plug-in declares it handles
         for (const Attribute& a : e.attributes) {
             inst.names.push_back(a.name);
             inst.values.push_back(a.value);
             inst.hasValue.push_back(a.hasValue);
-            std::string lower;
-            for (char c : a.name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            std::string lower = Lower(a.name);
             if (lower == "width" && a.hasValue) inst.width = static_cast<std::uint32_t>(std::atoi(a.value.c_str()));
             if (lower == "height" && a.hasValue) inst.height = static_cast<std::uint32_t>(std::atoi(a.value.c_str()));
             if (lower == "type" && a.hasValue && !a.value.empty()) type = a.value;
@@ -166,11 +184,13 @@ void Browser::CreateInstances(const std::vector<EmbedElement>& elements) {
         }
         inst.window = plat::CreateWindow(PageWindowProc, &inst, nullptr);
         inst.downloads = downloadRoot_ / ("instance" + std::to_string(inst.number));
-        std::error_code ec;
-        fs::create_directories(inst.downloads, ec);
 
         std::vector<char*> argn, argv;
-        for (std::size_t i = 0; i < inst.names.size(); ++i) {
+        std::size_t count = std::min(inst.names.size(), kMostArguments);
+        if (count < inst.names.size())
+            Say("element " + std::to_string(inst.number) + " has " + std::to_string(inst.names.size()) +
+                " attributes; the plug-in gets the first " + std::to_string(count));
+        for (std::size_t i = 0; i < count; ++i) {
             argn.push_back(&inst.names[i][0]);
             argv.push_back(inst.hasValue[i] ? &inst.values[i][0] : nullptr);
         }
@@ -181,37 +201,46 @@ void Browser::CreateInstances(const std::vector<EmbedElement>& elements) {
                                            argn.empty() ? nullptr : argn.data(),
                                            argv.empty() ? nullptr : argv.data(), nullptr);
         inst.alive = result == NPERR_NO_ERROR;
-        Say("NPP_New " + std::to_string(inst.number) + " args=" + std::to_string(argn.size()) +
-            " -> " + std::to_string(result));
+        Say("NPP_New " + std::to_string(inst.number) + " line=" + std::to_string(e.line) +
+            " args=" + std::to_string(argn.size()) + " -> " + std::to_string(result));
         if (!inst.alive) inst.pending.clear();
     }
 }
 
 Instance* Browser::Find(NPP npp) {
-    for (auto& inst : instances_)
-        if (&inst->npp == npp) return inst.get();
-    return nullptr;
+    auto it = byNpp_.find(npp);
+    return it == byNpp_.end() ? nullptr : it->second;
 }
 
 Instance* Browser::ByNumber(int number) {
-    for (auto& inst : instances_)
-        if (inst->number == number) return inst.get();
-    return nullptr;
+    if (number < 1 || static_cast<std::size_t>(number) > instances_.size()) return nullptr;
+    return instances_[static_cast<std::size_t>(number) - 1].get();
 }
 
-NPError Browser::GetUrl(NPP npp, const char* url, const char* target) {
+NPError Browser::QueueRequest(NPP npp, const char* url, const char* target, bool notify,
+                              void* notifyData) {
     Instance* inst = Find(npp);
     if (!inst) return NPERR_INVALID_INSTANCE_ERROR;
     if (!url) return NPERR_GENERIC_ERROR;
     std::string resolved = ResolveUrl(pageUrl_, url);
     if (target) {
         Say("navigate " + std::to_string(inst->number) + " target=" + target + " " + resolved);
+        if (notify) pluginFuncs_.urlnotify(npp, resolved.c_str(), NPRES_DONE, notifyData);
         return NPERR_NO_ERROR;
     }
     std::string id = "get" + std::to_string(++inst->gets);
-    inst->pending.push_back(Request{id, resolved});
-    Say("GetURL " + std::to_string(inst->number) + " " + id + " " + resolved);
+    inst->pending.push_back(Request{id, resolved, notify, notifyData});
+    Say(std::string(notify ? "GetURLNotify " : "GetURL ") + std::to_string(inst->number) + " " + id +
+        " " + resolved);
     return NPERR_NO_ERROR;
+}
+
+NPError Browser::GetUrl(NPP npp, const char* url, const char* target) {
+    return QueueRequest(npp, url, target, false, nullptr);
+}
+
+NPError Browser::GetUrlNotify(NPP npp, const char* url, const char* target, void* notifyData) {
+    return QueueRequest(npp, url, target, true, notifyData);
 }
 
 NPError Browser::PostUrlNotify(NPP npp, const char* url, const char* target, std::uint32_t len,
@@ -255,6 +284,8 @@ void Browser::MemFree(void* block) {
 
 fs::path Browser::SaveDownload(Instance& inst, const std::string& url, const fs::path& from) {
     std::string ext = SanitizedExtension(url);
+    std::error_code made;
+    fs::create_directories(inst.downloads, made);
     fs::path to = inst.downloads / ("file" + std::to_string(++inst.saved) + (ext.empty() ? "" : "." + ext));
     std::error_code ec;
     fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
@@ -286,8 +317,12 @@ void Browser::Deliver(Instance& inst, const Request& request) {
     std::string type = sites_.MimeType(url);
     std::vector<char> typeText(type.begin(), type.end());
     typeText.push_back('\0');
-    NPStream stream{};
-    stream.url = url.c_str();
+    // The record lives on while a stalled stream stays open.
+    auto held = std::make_unique<HeldStream>();
+    held->id = request.id;
+    held->url = url;
+    NPStream& stream = held->stream;
+    stream.url = held->url.c_str();
     stream.end = found ? static_cast<std::uint32_t>(data.size()) : 0;
     stream.notifyData = request.notifyData;
     std::uint16_t stype = NP_NORMAL;
@@ -319,27 +354,18 @@ void Browser::Deliver(Instance& inst, const Request& request) {
         }
         if (stype == NP_NORMAL || stype == NP_ASFILE) {
             std::size_t limit = broken ? data.size() / 2 : data.size();
-            std::size_t offset = 0;
-            while (offset < limit) {
-                std::int32_t ready = pluginFuncs_.writeready(&inst.npp, &stream);
-                if (ready <= 0) {
-                    reason = NPRES_USER_BREAK;
-                    break;
-                }
-                std::size_t n = std::min({static_cast<std::size_t>(ready), options_.chunk, limit - offset});
-                std::int32_t w = pluginFuncs_.write(&inst.npp, &stream, static_cast<std::int32_t>(offset),
-                                                    static_cast<std::int32_t>(n), data.data() + offset);
-                if (w <= 0) {
-                    reason = NPRES_USER_BREAK;
-                    break;
-                }
-                offset += std::min(static_cast<std::size_t>(w), n);
-            }
+            std::size_t offset = WriteStream(inst, stream, data.data(), limit);
+            if (offset < limit) reason = NPRES_USER_BREAK;
             Say("wrote " + who + " bytes=" + std::to_string(offset));
             if (broken) {
                 Say("broken " + who);
                 reason = NPRES_NETWORK_ERR;
             }
+        }
+        if (options_.stallUrls.count(url) > 0 && reason == NPRES_DONE) {
+            Say("stalled " + who + ": the stream stays open");
+            inst.held.push_back(std::move(held));
+            return;
         }
         if (reason == NPRES_DONE && (stype == NP_ASFILEONLY || stype == NP_ASFILE)) {
             fs::path saved = SaveDownload(inst, url, file);
@@ -353,6 +379,21 @@ void Browser::Deliver(Instance& inst, const Request& request) {
     NPError d = pluginFuncs_.destroystream(&inst.npp, &stream, reason);
     if (d != NPERR_NO_ERROR) Say("destroy-stream " + who + " -> " + std::to_string(d));
     if (request.notify && inst.alive) pluginFuncs_.urlnotify(&inst.npp, url.c_str(), reason, request.notifyData);
+}
+
+std::size_t Browser::WriteStream(Instance& inst, NPStream& stream, char* bytes, std::size_t length) {
+    // As much as the plug-in is ready for, in chunks, until it takes no more.
+    std::size_t offset = 0;
+    while (offset < length) {
+        std::int32_t ready = pluginFuncs_.writeready(&inst.npp, &stream);
+        if (ready <= 0) break;
+        std::size_t n = std::min({static_cast<std::size_t>(ready), options_.chunk, length - offset});
+        std::int32_t w = pluginFuncs_.write(&inst.npp, &stream, static_cast<std::int32_t>(offset),
+                                            static_cast<std::int32_t>(n), bytes + offset);
+        if (w <= 0) break;
+        offset += std::min(static_cast<std::size_t>(w), n);
+    }
+    return offset;
 }
 
 void Browser::SetWindow(Instance& inst, bool withWindow) {
@@ -374,11 +415,28 @@ void Browser::DestroyInstance(Instance& inst) {
     inst.alive = false;
     Say("NPP_Destroy " + std::to_string(inst.number) + " -> " + std::to_string(e) +
         (inst.npp.pdata ? " pdata=set" : " pdata=null"));
+    // A careless browser ends the streams it left open only now.
+    for (auto& held : inst.held) {
+        NPError d = pluginFuncs_.destroystream(&inst.npp, &held->stream, NPRES_USER_BREAK);
+        Say("late destroy-stream " + std::to_string(inst.number) + " " + held->id + " -> " +
+            std::to_string(d) + (held->stream.pdata ? " pdata=set" : " pdata=null"));
+    }
+    inst.held.clear();
     if (!inst.pending.empty())
         Say("dropped " + std::to_string(inst.pending.size()) + " pending requests of " +
             std::to_string(inst.number));
     inst.pending.clear();
     plat::DestroyWindow(inst.window);
+}
+
+void Browser::DeliverPending(Instance& inst, bool all) {
+    // Until nothing is pending, however many requests the page makes.
+    while (inst.alive && !inst.pending.empty()) {
+        Request r = inst.pending.front();
+        inst.pending.pop_front();
+        Deliver(inst, r);
+        if (!all) break;
+    }
 }
 
 void Browser::RunOrder() {
@@ -404,12 +462,7 @@ void Browser::RunOrder() {
         } else if (what == "destroy") {
             DestroyInstance(*inst);
         } else if (what == "next" || what == "rest") {
-            for (int n = 0; n < 1000 && inst->alive && !inst->pending.empty(); ++n) {
-                Request r = inst->pending.front();
-                inst->pending.pop_front();
-                Deliver(*inst, r);
-                if (what == "next") break;
-            }
+            DeliverPending(*inst, what == "rest");
         } else {
             bool done = false;
             for (auto it = inst->pending.begin(); it != inst->pending.end(); ++it) {
@@ -429,6 +482,13 @@ void Browser::RunOrder() {
 int Browser::Run() {
     std::string html;
     if (!LoadPage(html)) return 2;
+    if (options_.listOnly) {
+        std::vector<EmbedElement> elements = FindEmbedElements(html);
+        for (std::size_t i = 0; i < elements.size(); ++i)
+            Say("embed " + std::to_string(i + 1) + " " + ElementText(elements[i]));
+        Say("embed elements=" + std::to_string(elements.size()));
+        return 0;
+    }
     std::error_code ec;
     if (options_.downloads.empty()) {
         std::random_device rd;
@@ -480,7 +540,7 @@ int Browser::Run() {
         pluginFuncs_.size = sizeof pluginFuncs_;
         e = entryPoints(&pluginFuncs_);
         Say("NP_GetEntryPoints -> " + std::to_string(e) + " version=" + std::to_string(pluginFuncs_.version));
-        if (e == NPERR_NO_ERROR && pluginFuncs_.newp && pluginFuncs_.destroy) {
+        if (e == NPERR_NO_ERROR && pluginFuncs_.newp && pluginFuncs_.destroy && pluginFuncs_.urlnotify) {
             CreateInstances(FindEmbedElements(html));
             RunOrder();
             for (auto& inst : instances_) DestroyInstance(*inst);

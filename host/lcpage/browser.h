@@ -43,7 +43,16 @@ struct Instance {
     int saved = 0;                       // files saved so far
     plat::WindowHandle window = nullptr; // the element's window in the page
     std::uint32_t width = 300, height = 150;  // from WIDTH and HEIGHT
-    std::filesystem::path downloads;     // this instance's download folder
+    std::filesystem::path downloads;     // this instance's download folder (made on first save)
+    std::vector<std::unique_ptr<struct HeldStream>> held;  // streams left open (--stall)
+};
+
+// A stream lcpage opened and left open, as a browser does with a slow
+// answer; it is ended only after its instance is destroyed.
+struct HeldStream {
+    std::string id;     // the request's id
+    std::string url;    // what stream.url points to
+    NPStream stream{};  // the record the plug-in saw
 };
 
 // What the command line asks for.
@@ -52,6 +61,8 @@ struct Options {
     std::string page;                    // page file or http(s) URL
     std::vector<std::string> order;      // delivery script tokens
     std::set<std::string> breakUrls;     // URLs whose streams break half-way
+    std::set<std::string> stallUrls;     // URLs whose streams stay open after their bytes
+    bool listOnly = false;               // print the page's EMBED elements and stop
     std::map<std::string, std::string> redirects;  // URL -> URL the server sends the request on to
     bool refusePosts = false;            // PostURLNotify answers an error
     bool answersAsFiles = false;         // normal streams are also saved to a file (NP_ASFILE)
@@ -73,6 +84,7 @@ public:
 
     // Browser functions the plug-in calls (through the table).
     NPError GetUrl(NPP npp, const char* url, const char* target);
+    NPError GetUrlNotify(NPP npp, const char* url, const char* target, void* notifyData);
     NPError PostUrlNotify(NPP npp, const char* url, const char* target, std::uint32_t len,
                           const char* buf, NPBool file, void* notifyData);
     void* MemAlloc(std::uint32_t size);
@@ -85,8 +97,12 @@ private:
     void CreateInstances(const std::vector<EmbedElement>& elements);
     void RunOrder();
     void Deliver(Instance& inst, const Request& request);
+    // Writes `length` bytes to the stream; answers how many the plug-in took.
+    std::size_t WriteStream(Instance& inst, NPStream& stream, char* bytes, std::size_t length);
     void SetWindow(Instance& inst, bool withWindow);
     void DestroyInstance(Instance& inst);
+    void DeliverPending(Instance& inst, bool all);
+    NPError QueueRequest(NPP npp, const char* url, const char* target, bool notify, void* notifyData);
     Instance* Find(NPP npp);
     Instance* ByNumber(int number);
     std::filesystem::path SaveDownload(Instance& inst, const std::string& url,
@@ -98,7 +114,8 @@ private:
     plat::ModuleHandle plugin_ = nullptr;
     NPBrowserFuncs browserFuncs_{};
     NPPluginFuncs pluginFuncs_{};
-    std::vector<std::unique_ptr<Instance>> instances_;
+    std::vector<std::unique_ptr<Instance>> instances_;  // instance N at index N-1
+    std::map<NPP, Instance*> byNpp_;                    // instances by their handle
     std::map<void*, std::uint32_t> blocks_;  // live MemAlloc blocks and sizes
     std::size_t allocs_ = 0, frees_ = 0, badFrees_ = 0;
     std::filesystem::path downloadRoot_;

@@ -1,4 +1,5 @@
-// Finding the EMBED elements of an HTML page.
+// Finding the EMBED elements of an HTML page as a browser's HTML parser
+// builds them.
 #ifndef LC_HOST_LCPAGE_HTML_EMBED_H
 #define LC_HOST_LCPAGE_HTML_EMBED_H
 
@@ -7,22 +8,23 @@
 
 namespace lcpage {
 
-// One attribute as written: a valueless attribute has hasValue false.
+// One attribute as the parser keeps it: the first of duplicate names wins.
 struct Attribute {
-    std::string name;   // as written (case kept)
-    std::string value;  // entities decoded
+    std::string name;   // as written in the page (case kept)
+    std::string value;  // character references decoded
     bool hasValue;      // false for `<embed hidden>`
 };
 
-// One EMBED element, or the reason it could not be read.
+// One EMBED element.
 struct EmbedElement {
-    int line = 0;                      // line of its "<embed"
-    std::vector<Attribute> attributes; // in document order
-    bool malformed = false;            // the element could not be read
-    std::string problem;               // why, when malformed
+    int line = 0;                       // line of its start tag
+    std::vector<Attribute> attributes;  // in document order
 };
 
-// Every EMBED element of `html` in document order, skipping comments.
+// Every EMBED element of `html` that a browser with scripting turned on
+// would instantiate, in document order: the HTML parser's own elements, not
+// text inside comments, attributes, scripts, styles, <noembed>, <noscript>,
+// <textarea>, <title> or a template's inert contents.
 std::vector<EmbedElement> FindEmbedElements(const std::string& html);
 
 }  // namespace lcpage

@@ -3,10 +3,14 @@
 // EMBED element and serves what the instances ask for, in the order given.
 //
 //   lcpage [--plugin PATH] [--origin ORIGIN=FOLDER]... [--order TOKENS]
-//          [--break URL]... [--redirect URL=URL]... [--type URL=MIME]...
-//          [--refuse-posts] [--answers-as-files] [--chunk N]
-//          [--downloads FOLDER] [--keep-downloads] [--browser-version N]
-//          [--browser-size N] PAGE
+//          [--break URL]... [--stall URL]... [--redirect URL=URL]...
+//          [--type URL=MIME]... [--refuse-posts] [--answers-as-files]
+//          [--chunk N] [--downloads FOLDER] [--keep-downloads]
+//          [--browser-version N] [--browser-size N] [--list] PAGE
+//
+// --stall leaves the URL's stream open after its bytes (no file, no end);
+// it is ended only after its instance is destroyed. --list prints the
+// page's EMBED elements as the HTML parser finds them, and loads nothing.
 //
 // TOKENS is a comma list, each token optionally prefixed "N:" for instance N:
 // src, getK, postK (deliver that request), next, rest (deliver pending
@@ -26,10 +30,10 @@ namespace {
 
 int Usage() {
     std::cerr << "usage: lcpage [--plugin PATH] [--origin ORIGIN=FOLDER]... [--order TOKENS]\n"
-                 "              [--break URL]... [--redirect URL=URL]... [--type URL=MIME]...\n"
-                 "              [--refuse-posts] [--answers-as-files] [--chunk N]\n"
-                 "              [--downloads FOLDER] [--keep-downloads] [--browser-version N]\n"
-                 "              [--browser-size N] PAGE\n";
+                 "              [--break URL]... [--stall URL]... [--redirect URL=URL]...\n"
+                 "              [--type URL=MIME]... [--refuse-posts] [--answers-as-files]\n"
+                 "              [--chunk N] [--downloads FOLDER] [--keep-downloads]\n"
+                 "              [--browser-version N] [--browser-size N] [--list] PAGE\n";
     return 2;
 }
 
@@ -79,6 +83,10 @@ int main(int argc, char** argv) {
             options.redirects[v.substr(0, eq)] = v.substr(eq + 1);
         } else if (a == "--break" && value(v)) {
             options.breakUrls.insert(v);
+        } else if (a == "--stall" && value(v)) {
+            options.stallUrls.insert(v);
+        } else if (a == "--list") {
+            options.listOnly = true;
         } else if (a == "--type" && value(v)) {
             std::size_t eq = v.rfind('=');
             if (eq == std::string::npos) return Usage();

@@ -183,6 +183,12 @@ bool SiteMap::Locate(const std::string& url, fs::path& file, std::string& proble
         return false;
     }
     std::string decoded = PercentDecode(RemoveDots(path));
+    if (decoded.find('\0') != std::string::npos) {
+        // A file name cannot hold a zero byte: serving what comes before it
+        // would answer for another file.
+        problem = "a zero byte in the path";
+        return false;
+    }
     fs::path root;
     if (scheme == "file") {
         if (!authority.empty() && Lower(authority) != "localhost") {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "plugin/instance.h"
 #include "plugin/npapi.h"
 
 extern "C" {
@@ -24,6 +25,7 @@ struct FakeBrowser {
     int allocs = 0;
     int frees = 0;
     std::vector<std::string> urls;
+    std::vector<void*> notifyData;  // of each GetURLNotify request
 };
 FakeBrowser* g_browser = nullptr;
 
@@ -42,6 +44,11 @@ NPError GetUrl(NPP, const char* url, const char*) {
     g_browser->urls.push_back(url);
     return NPERR_NO_ERROR;
 }
+NPError GetUrlNotify(NPP, const char* url, const char*, void* notifyData) {
+    g_browser->urls.push_back(url);
+    g_browser->notifyData.push_back(notifyData);
+    return NPERR_NO_ERROR;
+}
 
 class EntryPoints : public ::testing::Test {
 protected:
@@ -53,6 +60,7 @@ protected:
         table.memalloc = Alloc;
         table.memfree = Free;
         table.geturl = GetUrl;
+        table.geturlnotify = GetUrlNotify;
         std::memset(&funcs, 0, sizeof funcs);
         funcs.size = sizeof funcs;
     }
@@ -146,6 +154,103 @@ TEST_F(EntryPoints, CreateWithoutBrowserMemoryFails) {
     // No browser table: MemAlloc cannot serve, the record cannot be made.
     EXPECT_EQ(funcs.newp(nullptr, &npp, NP_EMBED, 0, nullptr, nullptr, nullptr), NPERR_GENERIC_ERROR);
     EXPECT_EQ(npp.pdata, nullptr);
+}
+
+// Creates an instance of `names`/`values` on `npp`; null on failure.
+pagehost::LCNETSCAPEPLUGIN* NewInstance(const NPPluginFuncs& funcs, NPInstanceRecord& npp,
+                                        std::vector<const char*> names, std::vector<const char*> values) {
+    NPError e = funcs.newp(nullptr, &npp, NP_EMBED, static_cast<std::int16_t>(names.size()),
+                           const_cast<char**>(names.data()), const_cast<char**>(values.data()), nullptr);
+    return e == NPERR_NO_ERROR ? static_cast<pagehost::LCNETSCAPEPLUGIN*>(npp.pdata) : nullptr;
+}
+
+// The element's own source is the stream the browser opens without the
+// notify data of one of the plug-in's requests, however its URL reads and
+// whenever it comes.
+TEST_F(EntryPoints, SourceIsTheStreamThePluginDidNotAskFor) {
+    ASSERT_EQ(NP_Initialize(&table), NPERR_NO_ERROR);
+    ASSERT_EQ(NP_GetEntryPoints(&funcs), NPERR_NO_ERROR);
+    NPInstanceRecord npp{};
+    pagehost::LCNETSCAPEPLUGIN* record =
+        NewInstance(funcs, npp, {"src", "library1"}, {"app/main.lcd", "https://cdn.test/app/main.lcd"});
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(browser.notifyData.size(), 1u);
+    ASSERT_NE(browser.notifyData[0], nullptr);
+
+    std::uint16_t stype = NP_NORMAL;
+    NPStream library{};
+    library.url = "https://cdn.test/app/main.lcd";  // ends in SRC's segments
+    library.notifyData = browser.notifyData[0];
+    ASSERT_EQ(funcs.newstream(&npp, nullptr, &library, 0, &stype), NPERR_NO_ERROR);
+    EXPECT_EQ(record->SourceUrl, nullptr);
+
+    NPStream source{};
+    source.url = "https://shop.test/app/main.lcd";
+    ASSERT_EQ(funcs.newstream(&npp, nullptr, &source, 0, &stype), NPERR_NO_ERROR);
+    ASSERT_NE(record->SourceUrl, nullptr);
+    EXPECT_STREQ(record->SourceUrl, "https://shop.test/app/main.lcd");
+
+    EXPECT_EQ(funcs.destroystream(&npp, &library, NPRES_DONE), NPERR_NO_ERROR);
+    EXPECT_EQ(funcs.destroystream(&npp, &source, NPRES_DONE), NPERR_NO_ERROR);
+    EXPECT_EQ(funcs.destroy(&npp, nullptr), NPERR_NO_ERROR);
+}
+
+// A LIBRARY request that the browser ends without ever opening a stream
+// counts as a failed download at once; a notification after a stream does
+// not count it twice.
+TEST_F(EntryPoints, LibraryRequestEndedWithoutAStreamFails) {
+    ASSERT_EQ(NP_Initialize(&table), NPERR_NO_ERROR);
+    ASSERT_EQ(NP_GetEntryPoints(&funcs), NPERR_NO_ERROR);
+    NPInstanceRecord npp{};
+    pagehost::LCNETSCAPEPLUGIN* record =
+        NewInstance(funcs, npp, {"src", "library1", "library2"}, {"a.lcd", "one.lcd", "two.lcd"});
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(browser.notifyData.size(), 2u);
+    EXPECT_EQ(record->PendingCount, 3);
+
+    funcs.urlnotify(&npp, "one.lcd", NPRES_NETWORK_ERR, browser.notifyData[0]);
+    EXPECT_EQ(record->PendingCount, 2);
+    EXPECT_EQ(record->FailedDownloads, 1);
+    funcs.urlnotify(&npp, "one.lcd", NPRES_NETWORK_ERR, browser.notifyData[0]);
+    EXPECT_EQ(record->PendingCount, 2);
+
+    std::uint16_t stype = NP_NORMAL;
+    NPStream two{};
+    two.url = "https://shop.test/two.lcd";
+    two.notifyData = browser.notifyData[1];
+    ASSERT_EQ(funcs.newstream(&npp, nullptr, &two, 0, &stype), NPERR_NO_ERROR);
+    EXPECT_EQ(funcs.destroystream(&npp, &two, NPRES_NETWORK_ERR), NPERR_NO_ERROR);
+    funcs.urlnotify(&npp, "two.lcd", NPRES_NETWORK_ERR, browser.notifyData[1]);
+    EXPECT_EQ(record->PendingCount, 1);
+    EXPECT_EQ(record->FailedDownloads, 2);
+    // Unknown notify data is no request of this instance.
+    int foreign = 0;
+    funcs.urlnotify(&npp, "x", NPRES_NETWORK_ERR, &foreign);
+    EXPECT_EQ(record->PendingCount, 1);
+    EXPECT_EQ(funcs.destroy(&npp, nullptr), NPERR_NO_ERROR);
+}
+
+// Streams the browser has not ended when the instance goes are settled by
+// its destroy: their records are freed (the fixture checks that browser
+// memory balances) and a late NPP_DestroyStream finds nothing.
+TEST_F(EntryPoints, StreamsOpenAtDestroyAreFreed) {
+    ASSERT_EQ(NP_Initialize(&table), NPERR_NO_ERROR);
+    ASSERT_EQ(NP_GetEntryPoints(&funcs), NPERR_NO_ERROR);
+    NPInstanceRecord npp{};
+    ASSERT_NE(NewInstance(funcs, npp, {"src", "library"}, {"a.lcd", "one.lcd"}), nullptr);
+    std::uint16_t stype = NP_NORMAL;
+    NPStream first{}, second{};
+    first.url = "https://shop.test/a.lcd";
+    second.url = "https://shop.test/one.lcd";
+    second.notifyData = browser.notifyData.at(0);
+    ASSERT_EQ(funcs.newstream(&npp, nullptr, &first, 0, &stype), NPERR_NO_ERROR);
+    ASSERT_EQ(funcs.newstream(&npp, nullptr, &second, 0, &stype), NPERR_NO_ERROR);
+    EXPECT_GT(browser.allocs - browser.frees, 2);
+    EXPECT_EQ(funcs.destroy(&npp, nullptr), NPERR_NO_ERROR);
+    EXPECT_EQ(first.pdata, nullptr);
+    EXPECT_EQ(second.pdata, nullptr);
+    EXPECT_EQ(browser.allocs, browser.frees);
+    EXPECT_EQ(funcs.destroystream(&npp, &first, NPRES_USER_BREAK), NPERR_GENERIC_ERROR);
 }
 
 }  // namespace

@@ -39,6 +39,20 @@ int Transcript::Find(const std::string& part, int from) const {
     return -1;
 }
 
+::testing::AssertionResult Transcript::InOrder(const std::vector<std::string>& parts, int from) const {
+    int at = from - 1;
+    for (const std::string& part : parts) {
+        int found = Find(part, at + 1);
+        if (found == -1) {
+            int anywhere = Find(part);
+            return ::testing::AssertionFailure()
+                   << (anywhere == -1 ? "missing: " : "out of order: ") << part << "\n" << Text();
+        }
+        at = found;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 int Transcript::Count(const std::string& part) const {
     int n = 0;
     for (const std::string& line : lines)
@@ -73,6 +87,19 @@ std::string StartMessage(const std::string& cause) {
     return "caption=\"Loomcraft 7.0.2.8011  Netscape Plugin\" text=" + Quoted(kText1001 + cause);
 }
 
+void ExpectCleanEnd(const Transcript& t) {
+    EXPECT_EQ(t.exitCode, 0) << t.Text();
+    EXPECT_NE(t.Find("page: NP_Shutdown -> 0"), -1) << t.Text();
+    int line = t.Find("page: memory allocs=");
+    ASSERT_NE(line, -1) << t.Text();
+    const std::string& m = t.lines[static_cast<std::size_t>(line)];
+    long allocs = std::atol(m.c_str() + m.find("allocs=") + 7);
+    long frees = std::atol(m.c_str() + m.find("frees=") + 6);
+    EXPECT_GT(allocs, 0) << m;
+    EXPECT_EQ(allocs, frees) << m;
+    EXPECT_NE(m.find("live=0 bad-frees=0"), std::string::npos) << m;
+}
+
 Transcript RunPage(const std::string& page, const PageRun& run) {
     static int counter = 0;
     std::string out = std::string(LC_TEST_BINARY_DIR) + "/page_run_" + std::to_string(++counter) + ".txt";
@@ -84,7 +111,8 @@ Transcript RunPage(const std::string& page, const PageRun& run) {
     cmd += " " + ShellQuote(LCPAGE_PATH) + " --plugin " + ShellQuote(PAGEHOST_PATH);
     for (const std::string& a : run.args) cmd += " " + ShellQuote(a);
     bool url = page.compare(0, 7, "http://") == 0 || page.compare(0, 8, "https://") == 0;
-    cmd += " " + ShellQuote(url ? page : Fixtures() + "/" + page);
+    bool absolute = !page.empty() && page[0] == '/';
+    cmd += " " + ShellQuote(url || absolute ? page : Fixtures() + "/" + page);
     cmd += " > " + ShellQuote(out) + " 2>&1";
     Transcript t;
     int status = std::system(cmd.c_str());

@@ -3,6 +3,8 @@
 #ifndef LC_TESTS_PLUGIN_PAGE_RUNNER_H
 #define LC_TESTS_PLUGIN_PAGE_RUNNER_H
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +18,10 @@ struct Transcript {
 
     // Index of the first line at or after `from` that contains `part`; -1 if none.
     int Find(const std::string& part, int from = 0) const;
+    // Passes when each of `parts` is found on a line after the line of the
+    // part before it (the first at or after line `from`); fails naming the
+    // first part that is missing or out of place.
+    ::testing::AssertionResult InOrder(const std::vector<std::string>& parts, int from = 0) const;
     // Number of lines that contain `part`.
     int Count(const std::string& part) const;
     // Every line, for failure messages.
@@ -30,7 +36,12 @@ struct PageRun {
     bool runtimeDir = true;                                   // set the run-time folder setting
 };
 
-// Runs `page` (a path under the fixture folder, or an http(s) URL).
+// Checks that a run ended cleanly: exit 0, the plug-in shut down, MemAlloc
+// and MemFree balanced, nothing freed that was not allocated.
+void ExpectCleanEnd(const Transcript& t);
+
+// Runs `page` (a path under the fixture folder, an absolute path, or an
+// http(s) URL).
 Transcript RunPage(const std::string& page, const PageRun& run);
 
 // The fixture folder of these tests.

@@ -13,15 +13,6 @@ using pagetest::Transcript;
 
 namespace {
 
-void ExpectBalanced(const Transcript& t) {
-    EXPECT_EQ(t.exitCode, 0) << t.Text();
-    int line = t.Find("page: memory allocs=");
-    ASSERT_NE(line, -1) << t.Text();
-    const std::string& m = t.lines[static_cast<std::size_t>(line)];
-    std::string allocs = m.substr(m.find("allocs=") + 7, m.find(' ', m.find("allocs=")) - m.find("allocs=") - 7);
-    EXPECT_NE(m.find("frees=" + allocs + " live=0 bad-frees=0"), std::string::npos) << m;
-}
-
 // Runs basic.html (or `page`) with the application steps `steps`.
 Transcript RunSteps(const std::string& steps, std::vector<std::string> args = {},
                     std::vector<std::pair<std::string, std::string>> env = {},
@@ -31,7 +22,7 @@ Transcript RunSteps(const std::string& steps, std::vector<std::string> args = {}
     run.args = args;
     run.env = env;
     Transcript t = RunPage(page, run);
-    ExpectBalanced(t);
+    pagetest::ExpectCleanEnd(t);
     return t;
 }
 
@@ -52,8 +43,8 @@ TEST(KeywordService, ParametersInOrderWithEmptyTextsForIgnoredPairs) {
                      "\"\",\"app/lib2.lcd\",\"\",\"app/lib1.lcd\",\"no\",\"\"]"),
               -1)
         << t.Text();
-    EXPECT_EQ(t.Count("page: GetURL 1 "), 1) << t.Text();
-    EXPECT_NE(t.Find("page: GetURL 1 get1 " + AppUrl("lib1.lcd")), -1) << t.Text();
+    EXPECT_EQ(t.Count("page: GetURLNotify 1 "), 1) << t.Text();
+    EXPECT_NE(t.Find("page: GetURLNotify 1 get1 " + AppUrl("lib1.lcd")), -1) << t.Text();
     EXPECT_NE(t.Find("libraries=2"), -1) << t.Text();
 }
 
@@ -81,14 +72,12 @@ TEST(InternetService, FetchDeliversTheAnswer) {
     ASSERT_NE(fetch, -1) << t.Text();
     // The second fetch replaced the first receiver before any answer came:
     // both answers go to the newer one, which takes the first and is done.
-    int data = t.Find("runcore: routine InternetData object=result2 args=1 length=23 "
-                      "data=\"orders: 3 open, 1 late\\n\" -> 0");
-    EXPECT_NE(data, -1) << t.Text();
-    EXPECT_GT(data, t.Find("page: wrote 1 get3 bytes=23"));
+    EXPECT_TRUE(t.InOrder({"page: wrote 1 get3 bytes=23",
+                           "runcore: routine InternetData object=result2 args=1 length=23 "
+                           "data=\"orders: 3 open, 1 late\\n\" -> 0",
+                           "runcore: return value fetched", "runcore: reference to result2 dropped"}));
     EXPECT_EQ(t.Count("runcore: routine InternetData"), 1) << t.Text();
-    EXPECT_NE(t.Find("runcore: return value fetched", data), -1);
     EXPECT_NE(t.Find("runcore: reference to result1 dropped"), -1) << t.Text();
-    EXPECT_NE(t.Find("runcore: reference to result2 dropped", data), -1) << t.Text();
     EXPECT_NE(t.Find("runcore: application stopped; object references held: 0"), -1) << t.Text();
 }
 
@@ -103,10 +92,10 @@ TEST(InternetService, EmptyAnswerIsDeliveredWithZeroLength) {
 TEST(InternetService, AnswerSavedToAFileIsDeliveredOnce) {
     Transcript t = RunSteps("fetch data.txt", {"--answers-as-files"});
     EXPECT_NE(t.Find("page: stream 1 get3 saved as a file too"), -1) << t.Text();
-    int data = t.Find("runcore: routine InternetData object=result1 args=1 length=23 "
-                      "data=\"orders: 3 open, 1 late\\n\" -> 0");
-    EXPECT_GT(data, t.Find("page: asfile 1 get3 ")) << t.Text();
-    EXPECT_LT(data, t.Find("page: destroy-stream 1 get3")) << t.Text();
+    EXPECT_TRUE(t.InOrder({"page: asfile 1 get3 ",
+                           "runcore: routine InternetData object=result1 args=1 length=23 "
+                           "data=\"orders: 3 open, 1 late\\n\" -> 0",
+                           "page: destroy-stream 1 get3"}));
     EXPECT_EQ(t.Count("runcore: routine InternetData"), 1) << t.Text();
 
     Transcript empty = RunSteps("fetch empty.txt", {"--answers-as-files"});
@@ -131,15 +120,15 @@ TEST(InternetService, PostSendsHeadersThenData) {
 TEST(InternetService, RefusedPostFailsAndItsReceiverIsReleasedAtDestroy) {
     Transcript t = RunSteps("post answer.txt x", {"--refuse-posts"});
     EXPECT_NE(t.Find("runcore: post answer.txt object=result1 -> 0x80004005"), -1) << t.Text();
-    int dropped = t.Find("runcore: reference to result1 dropped");
-    EXPECT_GT(dropped, t.Find("page: NPP_Destroy 1"));
-    EXPECT_LT(dropped, t.Find("runcore: FN_PluginStop")) << t.Text();
+    EXPECT_TRUE(t.InOrder({"page: NPP_Destroy 1", "runcore: reference to result1 dropped",
+                           "runcore: FN_PluginStop"}));
 }
 
 // The top frame goes to any http or https URL, and nowhere else.
 TEST(InternetService, NavigateTopAcceptsOnlyHttpAndHttps) {
     Transcript t = RunSteps("navigate https://other.test/next;navigate http://plain.test/;"
-                            "navigate javascript:alert(1);navigate file:///etc/passwd;navigate data.txt");
+                            "navigate javascript:alert(1);navigate file:///etc/passwd;navigate data.txt",
+                            {"--order", "rest,window,rest,nowindow,window"});
     EXPECT_NE(t.Find("page: navigate 1 target=_top https://other.test/next"), -1) << t.Text();
     EXPECT_NE(t.Find("page: navigate 1 target=_top http://plain.test/"), -1) << t.Text();
     EXPECT_EQ(t.Count("page: navigate"), 2) << t.Text();
@@ -147,6 +136,8 @@ TEST(InternetService, NavigateTopAcceptsOnlyHttpAndHttps) {
     EXPECT_NE(t.Find("runcore: navigate file:///etc/passwd -> 0x80004005"), -1);
     EXPECT_NE(t.Find("runcore: navigate data.txt -> 0x80004005"), -1);
     // Navigation does not keep the window: the first withdrawal closes it.
+    EXPECT_TRUE(t.InOrder({"page: navigate 1", "page: SetWindow 1 none",
+                           "runcore: child window received WM_CLOSE", "page: SetWindow 1 window"}));
 }
 
 // Fetches follow the same origin rule as libraries.
@@ -171,11 +162,8 @@ TEST(InternetService, KeepWindowAfterAFetch) {
     EXPECT_EQ(kept.Count("runcore: child window received WM_CLOSE"), 1);
 
     Transcript plain = RunSteps("navigate https://other.test/", order);
-    int withdrawn = plain.Find("page: SetWindow 1 none");
-    int closed = plain.Find("runcore: child window received WM_CLOSE");
-    ASSERT_NE(closed, -1) << plain.Text();
-    EXPECT_GT(closed, withdrawn);
-    EXPECT_LT(closed, plain.Find("page: SetWindow 1 window", withdrawn)) << plain.Text();
+    EXPECT_TRUE(plain.InOrder({"page: SetWindow 1 none", "runcore: child window received WM_CLOSE",
+                               "page: SetWindow 1 window"}));
 }
 
 // Answers that fail are never delivered, and their receivers are released.
@@ -199,16 +187,15 @@ TEST(InternetService, FailedAnswersAreNotDelivered) {
         ASSERT_NE(fetched, -1) << c.name << "\n" << t.Text();
         EXPECT_NE(t.lines[static_cast<std::size_t>(fetched)].find("-> 0x00000000"), std::string::npos);
         EXPECT_EQ(t.Count("runcore: routine InternetData"), c.delivered ? 1 : 0) << c.name << "\n" << t.Text();
-        int end = t.Find("page: destroy-stream 1 get3");
-        int dropped = t.Find("runcore: reference to result1 dropped");
-        EXPECT_NE(dropped, -1) << c.name << "\n" << t.Text();
-        EXPECT_GT(dropped, end) << c.name;
-        EXPECT_LT(dropped, t.Find("page: NPP_Destroy 1")) << c.name << "\n" << t.Text();
+        EXPECT_TRUE(t.InOrder({"page: destroy-stream 1 get3", "runcore: reference to result1 dropped",
+                               "page: NPP_Destroy 1"}))
+            << c.name;
     }
 }
 
 // A header text is lines "Name: value" ended by CRLF and one empty line,
-// without Host or Content-Length; anything else is refused before posting.
+// without a header the browser owns; data posted without one may not begin
+// with header lines. Anything else is refused before posting.
 TEST(InternetService, BadHeaderTextsAreRefused) {
     const char* headers[] = {
         "Host: evil.test\\r\\n\\r\\n",
@@ -218,13 +205,31 @@ TEST(InternetService, BadHeaderTextsAreRefused) {
         "X-A 1\\r\\n\\r\\n",
         "X-A: 1\\r\\n\\r\\nsmuggled",
         "X-A: 1\\r\\nX-B: a\\rb\\r\\n\\r\\n",
+        "Transfer-Encoding: chunked\\r\\n\\r\\n",
+        "Connection: close\\r\\n\\r\\n",
+        "Cookie: session=stolen\\r\\n\\r\\n",
+        "Origin: https://evil.test\\r\\n\\r\\n",
+        "Authorization: Basic dXNlcjpwdw==\\r\\n\\r\\n",
+        "Proxy-Authorization: Basic eA==\\r\\n\\r\\n",
+        "X-A: 1\\r\\nreferer: https://evil.test/\\r\\n\\r\\n",
     };
+    const int count = sizeof headers / sizeof headers[0];
     std::string steps;
     for (const char* h : headers) steps += std::string("post answer.txt data \"") + h + "\";";
+    // Without a header text, data that opens with a header block.
+    steps += "post answer.txt \"Cookie: session=stolen\\r\\n\\r\\nbody\";";
+    steps += "post answer.txt \"X-A: 1\\nTransfer-Encoding: chunked\\n\\n0\";";
     Transcript t = RunSteps(steps);
-    EXPECT_EQ(t.Count("runcore: post answer.txt"), 7) << t.Text();
-    EXPECT_EQ(t.Count("-> 0x80004005"), 7) << t.Text();
+    EXPECT_EQ(t.Count("runcore: post answer.txt"), count + 2) << t.Text();
+    EXPECT_EQ(t.Count("-> 0x80004005"), count + 2) << t.Text();
     EXPECT_EQ(t.Find("page: PostURLNotify"), -1) << t.Text();
+
+    // The safe forms still go out: an empty header block ahead of such data.
+    Transcript safe = RunSteps("post answer.txt \"Cookie: a\\r\\n\\r\\nbody\" \"\\r\\n\"");
+    EXPECT_NE(safe.Find("page: PostURLNotify 1 post1 file://" + pagetest::Fixtures() +
+                        "/pages/app/answer.txt length=19 body=\"\\r\\nCookie: a\\r\\n\\r\\nbody\""),
+              -1)
+        << safe.Text();
 }
 
 // Once NPP_Destroy has begun, every service answers E_FAIL.

@@ -10,24 +10,10 @@
 using pagetest::PageRun;
 using pagetest::RunPage;
 using pagetest::StartMessage;
+using pagetest::ExpectCleanEnd;
 using pagetest::Transcript;
 
 namespace {
-
-// Every run ends cleanly: exit 0, the plug-in shut down, MemAlloc and
-// MemFree balanced, nothing freed that was not allocated.
-void ExpectCleanEnd(const Transcript& t) {
-    EXPECT_EQ(t.exitCode, 0) << t.Text();
-    EXPECT_NE(t.Find("page: NP_Shutdown -> 0"), -1) << t.Text();
-    int line = t.Find("page: memory allocs=");
-    ASSERT_NE(line, -1) << t.Text();
-    const std::string& m = t.lines[static_cast<std::size_t>(line)];
-    long allocs = std::atol(m.c_str() + m.find("allocs=") + 7);
-    long frees = std::atol(m.c_str() + m.find("frees=") + 6);
-    EXPECT_GT(allocs, 0) << m;
-    EXPECT_EQ(allocs, frees) << m;
-    EXPECT_NE(m.find("live=0 bad-frees=0"), std::string::npos) << m;
-}
 
 PageRun Order(const std::string& order) {
     PageRun run;
@@ -181,12 +167,8 @@ TEST(PluginStart, RetryAfterAFailedStartKeepsOneProvider) {
 TEST(PluginStop, DestroyStopsTheRunTime) {
     Transcript t = RunPage("pages/basic.html", Order("rest,window,destroy"));
     ExpectCleanEnd(t);
-    int destroy = t.Find("page: NPP_Destroy 1");
-    int stop = t.Find("runcore: FN_PluginStop session=known handles=set");
-    int done = t.Find("page: NPP_Destroy 1 -> 0 pdata=null");
-    ASSERT_NE(destroy, -1) << t.Text();
-    EXPECT_LT(destroy, stop) << t.Text();
-    EXPECT_LT(stop, done) << t.Text();
+    EXPECT_TRUE(t.InOrder({"page: NPP_Destroy 1", "runcore: FN_PluginStop session=known handles=set",
+                           "page: NPP_Destroy 1 -> 0 pdata=null"}));
     EXPECT_NE(t.Find("runcore: child window closed by the stop"), -1) << t.Text();
     EXPECT_EQ(t.Count("runcore: FN_PluginStop"), 1) << t.Text();
 }
@@ -260,17 +242,6 @@ TEST(PluginStart, BadLibrariesRefuseTheStart) {
             EXPECT_NE(t.Find(StartMessage(c.cause)), -1) << c.name << "\n" << t.Text();
         }
     }
-}
-
-// An element that cannot be read makes no instance; the others still run.
-TEST(PluginStart, MalformedElementsAreSkipped) {
-    Transcript t = RunPage("pages/malformed.html", PageRun());
-    ExpectCleanEnd(t);
-    EXPECT_NE(t.Find("page: malformed EMBED element at line 3"), -1) << t.Text();
-    EXPECT_NE(t.Find("page: malformed EMBED element at line 4: an attribute without a name"), -1)
-        << t.Text();
-    EXPECT_EQ(t.Count("page: NPP_New "), 1) << t.Text();
-    EXPECT_NE(t.Find("object=\"w_good\""), -1) << t.Text();
 }
 
 }  // namespace

@@ -1,9 +1,15 @@
 // The plug-in's URL, origin, header and wide-text rules.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "plugin/settings.h"
+#include "plugin/url_receiver.h"
 #include "plugin/url_rules.h"
 #include "plugin/wide_text.h"
 
@@ -134,9 +140,128 @@ TEST(HeaderText, OnlyWellFormedHeaderLinesPass) {
         {": 1\r\n\r\n", false},
         {"X-A: 1\rX-B: 2\r\n\r\n", false},
         {"X-A: \x01\r\n\r\n", false},
+        {"Content-Type: text/plain\r\nAccept: */*\r\nX-Proxy: 1\r\n\r\n", true},
+        {"X-Sec: 1\r\nUser-Agent: app\r\n\r\n", true},
     };
     for (const Case& c : cases) EXPECT_EQ(pagehost::IsValidHeaderText(c.text), c.valid) << c.text;
     EXPECT_TRUE(pagehost::IsValidHeaderText(nullptr));
+}
+
+// Headers that frame, route or authenticate the request, or that the
+// browser writes itself, are refused in any case of letters.
+TEST(HeaderText, BrowserOwnedHeadersAreRefused) {
+    const char* names[] = {
+        "Transfer-Encoding", "Connection", "Cookie", "Cookie2", "Origin", "Authorization",
+        "Proxy-Authorization", "Proxy-Connection", "proxy-anything", "Referer", "Keep-Alive", "TE",
+        "Trailer", "Upgrade", "Via", "Expect", "Date", "DNT", "Accept-Charset", "Accept-Encoding",
+        "Access-Control-Request-Method", "Access-Control-Request-Headers", "Set-Cookie",
+        "Sec-Fetch-Site", "SEC-CH-UA", "X-HTTP-Method-Override", "X-HTTP-Method", "X-Method-Override",
+        "tRaNsFeR-eNcOdInG",
+    };
+    for (const char* name : names) {
+        std::string text = std::string("X-A: 1\r\n") + name + ": x\r\n\r\n";
+        EXPECT_FALSE(pagehost::IsValidHeaderText(text.c_str())) << name;
+    }
+}
+
+// Data posted without a header text must not itself begin with a header
+// block, which the browser would read as the request's headers.
+TEST(HeaderText, DataThatBeginsWithHeaderLines) {
+    struct Case {
+        const char* data;
+        bool headers;
+    } cases[] = {
+        {"Cookie: a=b\r\n\r\nbody", true},
+        {"X-A: 1\nX-B: 2\n\nbody", true},
+        {"Transfer-Encoding: chunked\r\n\r\n", true},
+        {"a=1&b=2", false},
+        {"{\"k\": 1}\n\n", false},
+        {"Subject: no empty line follows", false},
+        {"Subject: x\r\nbody without a blank line", false},
+        {"\r\n\r\nCookie: a\r\n\r\n", false},
+        {"word word: x\r\n\r\n", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pagehost::BeginsWithHeaderLines(c.data, static_cast<std::uint32_t>(std::strlen(c.data))),
+                  c.headers)
+            << c.data;
+    // Only the given length counts: the block's end lies beyond it.
+    EXPECT_FALSE(pagehost::BeginsWithHeaderLines("X-A: 1\r\n\r\n", 8));
+    EXPECT_FALSE(pagehost::BeginsWithHeaderLines(nullptr, 0));
+}
+
+// The cap is met in 64 bits: a 32-bit length never wraps past it.
+TEST(ReceiveCap, SizesDoNotWrap) {
+    const std::size_t huge = std::size_t(1) << 33;
+    EXPECT_TRUE(pagehost::FitsUnderLimit(0, 100, 100));
+    EXPECT_FALSE(pagehost::FitsUnderLimit(1, 100, 100));
+    EXPECT_FALSE(pagehost::FitsUnderLimit(0xFFFFFFF0u, 0x20, huge));
+    EXPECT_TRUE(pagehost::FitsUnderLimit(0xFFFFFFF0u, 0x0F, huge));
+    EXPECT_FALSE(pagehost::FitsUnderLimit(0xFFFFFFFFu, 1, huge));
+    EXPECT_TRUE(pagehost::FitsUnderLimit(0, 0xFFFFFFFFu, huge));
+}
+
+TEST(ReceiveCap, SettingIsReadAndClamped) {
+    struct Case {
+        const char* text;  // null: unset
+        std::size_t limit;
+    } cases[] = {
+        {nullptr, pagehost::kDefaultReceiveLimit},
+        {"", pagehost::kDefaultReceiveLimit},
+        {"100", 100},
+        {"0", 0},
+        {"-1", pagehost::kDefaultReceiveLimit},
+        {"12abc", pagehost::kDefaultReceiveLimit},
+        {"4294967295", 0xFFFFFFFFu},
+        {"4294967296", 0xFFFFFFFFu},
+        {"99999999999999999999999", 0xFFFFFFFFu},
+    };
+    for (const Case& c : cases) {
+        if (c.text) setenv("LC_PAGEHOST_RECEIVE_LIMIT", c.text, 1);
+        else unsetenv("LC_PAGEHOST_RECEIVE_LIMIT");
+        EXPECT_EQ(pagehost::ReceiveLimit(), c.limit) << (c.text ? c.text : "unset");
+    }
+    unsetenv("LC_PAGEHOST_RECEIVE_LIMIT");
+}
+
+// A folder with real files and links: the rule follows the links.
+TEST(OriginRule, FolderRuleFollowsSymbolicLinks) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::path(LC_TEST_BINARY_DIR) / "folder_rule";
+    fs::remove_all(root);
+    fs::create_directories(root / "site/app/sub");
+    fs::create_directories(root / "secret");
+    std::ofstream(root / "site/app/main.lcd") << "main";
+    std::ofstream(root / "site/app/lib.lcd") << "lib";
+    std::ofstream(root / "secret/key.txt") << "key";
+    fs::create_symlink("../../secret/key.txt", root / "site/app/key.lcd");
+    fs::create_symlink("../../secret", root / "site/app/hole");
+    fs::create_symlink("lib.lcd", root / "site/app/alias.lcd");
+    fs::create_symlink("..", root / "site/app/sub/up");
+    const std::string base = "file://" + root.string();
+    const std::string source = base + "/site/app/main.lcd";
+    struct Case {
+        const char* path;
+        UrlVerdict verdict;
+    } cases[] = {
+        {"/site/app/lib.lcd", UrlVerdict::kAllowed},
+        {"/site/app/alias.lcd", UrlVerdict::kAllowed},
+        {"/site/app/sub/up/lib.lcd", UrlVerdict::kAllowed},
+        {"/site/app/missing.txt", UrlVerdict::kAllowed},
+        {"/site/app/key.lcd", UrlVerdict::kOutsideFolder},
+        {"/site/app/hole/key.txt", UrlVerdict::kOutsideFolder},
+        {"/site/app/hole/none.txt", UrlVerdict::kOutsideFolder},
+        {"/secret/key.txt", UrlVerdict::kOutsideFolder},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CheckOrigin(source, base + c.path, {}), c.verdict) << c.path;
+    // A page reached through a link to its folder reads beside its files.
+    fs::create_symlink(root / "site/app", root / "applink");
+    EXPECT_EQ(CheckOrigin(base + "/applink/main.lcd", base + "/applink/lib.lcd", {}), UrlVerdict::kAllowed);
+    EXPECT_EQ(CheckOrigin(base + "/applink/main.lcd", base + "/applink/key.lcd", {}),
+              UrlVerdict::kOutsideFolder);
+    fs::remove_all(root);
 }
 
 TEST(WideText, Utf8BecomesUtf16) {
