@@ -212,6 +212,15 @@ void FormsOf(const std::vector<FetchTarget>& targets, std::string& forms) {
     for (const FetchTarget& t : targets) forms.push_back(static_cast<char>('a' + FetchFormOf(t.dbiType)));
 }
 
+// True when the targets ask for the columns in `forms`; compared in place,
+// since every fetch request asks again.
+bool FormsMatch(const std::vector<FetchTarget>& targets, const std::string& forms) {
+    if (targets.size() != forms.size()) return false;
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        if (forms[i] != static_cast<char>('a' + FetchFormOf(targets[i].dbiType))) return false;
+    return true;
+}
+
 // Packs the next rows into the state's array and copies them out.
 bool Fill(CLCJdbcRowSet* rowSet, FetchBlockState* state, const std::string& forms) {
     state->status = kStatusNone;
@@ -303,11 +312,9 @@ int FetchFormOf(int32_t dbiType) {
 BlockStep NextBlockRow(CLCJdbcRowSet* rowSet, const std::vector<FetchTarget>& targets, const FetchRules& rules,
                        FetchFault* fault) {
     FetchBlockState* state = rowSet->Block;
-    std::string& forms = state->scratchForms;
-    FormsOf(targets, forms);
     for (;;) {
         bool rowsWaiting = state->rowsLeft > 0 || (state->status == kStatusFailed && state->failColumn > 0);
-        if (rowsWaiting && forms != state->forms)
+        if (rowsWaiting && !FormsMatch(targets, state->forms))
             return FailWithText(rowSet, "LCJDBC Exception: the column types changed while rows were fetched");
         if (state->rowsLeft > 0) {
             --state->rowsLeft;
@@ -329,7 +336,8 @@ BlockStep NextBlockRow(CLCJdbcRowSet* rowSet, const std::vector<FetchTarget>& ta
                 state->status = kStatusNone;
                 return BlockStep::Direct;
             default:
-                if (!Fill(rowSet, state, forms)) return BlockStep::Failed;
+                FormsOf(targets, state->scratchForms);
+                if (!Fill(rowSet, state, state->scratchForms)) return BlockStep::Failed;
                 break;
         }
     }

@@ -59,8 +59,6 @@ public class LcjdbcRowSet {
     private ResultSetMetaData meta;
     LcjdbcError lastError;
     private LcjdbcRowBlock block;
-    /** Whether each column is DECIMAL or NUMERIC, asked of the metadata once per column. */
-    private Boolean[] decimalColumns;
     private boolean closed;
     private boolean pastEnd;
     private boolean onRow;
@@ -204,8 +202,7 @@ public class LcjdbcRowSet {
     public String GetColumnString(int i) throws SQLException {
         row();
         String v;
-        int type = meta().getColumnType(i);
-        if (type == Types.DECIMAL || type == Types.NUMERIC) {
+        if (IsDecimalColumn(i)) {
             BigDecimal d = rs.getBigDecimal(i);
             v = d == null ? null : d.toPlainString();
         } else {
@@ -217,11 +214,8 @@ public class LcjdbcRowSet {
 
     /** True when column i is DECIMAL or NUMERIC, whose text is the plain text of its value. */
     boolean IsDecimalColumn(int i) throws SQLException {
-        ResultSetMetaData m = meta();
-        if (decimalColumns == null) decimalColumns = new Boolean[m.getColumnCount() + 1];
-        if (i < 1 || i >= decimalColumns.length) return IsDecimal(m.getColumnType(i));
-        if (decimalColumns[i] == null) decimalColumns[i] = IsDecimal(m.getColumnType(i));
-        return decimalColumns[i];
+        int type = meta().getColumnType(i);
+        return type == Types.DECIMAL || type == Types.NUMERIC;
     }
 
     /** The value of decimal column i, null for SQL NULL: what the text member reads. */
@@ -229,10 +223,6 @@ public class LcjdbcRowSet {
         BigDecimal d = row().getBigDecimal(i);
         wasNull = d == null;
         return d;
-    }
-
-    private static boolean IsDecimal(int type) {
-        return type == Types.DECIMAL || type == Types.NUMERIC;
     }
 
     public String GetColumnString(String name) throws SQLException {
