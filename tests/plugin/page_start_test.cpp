@@ -161,6 +161,9 @@ TEST(PluginStart, RetryAfterAFailedStartKeepsOneProvider) {
     EXPECT_NE(t.lines[static_cast<std::size_t>(second)].find("provider=1"), std::string::npos)
         << t.lines[static_cast<std::size_t>(second)];
     EXPECT_NE(t.Find("runcore: FN_PluginStart -> 0"), -1);
+    EXPECT_TRUE(t.InOrder({"runcore: FN_PluginStart call=1", "runcore: FN_PluginStart -> -3",
+                           "page: SetWindow 1 none", "page: SetWindow 1 window",
+                           "runcore: FN_PluginStart call=2", "runcore: FN_PluginStart -> 0"}));
 }
 
 // NPP_Destroy stops the application inside the call, with the handles the start gave.
