@@ -132,22 +132,31 @@ bool EnsureRowSet(ExtensionBlock* extension, TransactionBlock* block) {
 }  // namespace
 
 void ExecuteAndDescribe(ExtensionBlock* extension, TransactionBlock* block) {
-    DeleteRowSet(extension);
     CLCJdbcCommand* command = extension->Command;
-    if (!command) {
-        FailWithString(block, kStrNoExtensionBlock);
-        return;
-    }
-    if (command->Execute() != kDbiOk) {
-        SetErrorFromCommand(extension, command, nullptr);
-        return;
-    }
     CLCJdbcRowSet* rowSet = nullptr;
-    if (command->GetRowSet(&rowSet) != kDbiOk || !rowSet) {
-        SetErrorFromCommand(extension, command, nullptr);
-        return;
+    if (command && extension->RowSet && extension->RowSet == extension->CountedRowSet &&
+        command->IsExecuted() != 0) {
+        // An execute request ran the statement and request 53 found its
+        // result: that result is described, the statement is not run again
+        // (it may have changed data, as an INSERT ... RETURNING does).
+        rowSet = extension->RowSet;
+        extension->CountedRowSet = nullptr;
+    } else {
+        DeleteRowSet(extension);
+        if (!command) {
+            FailWithString(block, kStrNoExtensionBlock);
+            return;
+        }
+        if (command->Execute() != kDbiOk) {
+            SetErrorFromCommand(extension, command, nullptr);
+            return;
+        }
+        if (command->GetRowSet(&rowSet) != kDbiOk || !rowSet) {
+            SetErrorFromCommand(extension, command, nullptr);
+            return;
+        }
+        extension->RowSet = rowSet;
     }
-    extension->RowSet = rowSet;
 
     rtDbFreeDescriptorList(block);
     int count = 0;
@@ -234,6 +243,7 @@ void CountColumns(ExtensionBlock* extension, TransactionBlock* block) {
         }
         extension->RowSet = rowSet;
         if (!rowSet) return;
+        if (extension->Command->IsExecuted() != 0) extension->CountedRowSet = rowSet;
     }
     int count = 0;
     if (extension->RowSet->GetColumnCount(&count) != kDbiOk) {

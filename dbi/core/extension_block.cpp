@@ -43,7 +43,8 @@ ExtensionBlock::ExtensionBlock(TransactionBlock* block)
       RuntimeObject1(nullptr),
       RuntimeObject2(nullptr),
       ReleasePending(0),
-      AffectedRows(0) {
+      AffectedRows(0),
+      CountedRowSet(nullptr) {
     std::unique_ptr<PtrList> type_info(new PtrList);
     SpecialTypes = new PtrList;
     TypeInfo = type_info.release();
@@ -66,7 +67,8 @@ ExtensionBlock::ExtensionBlock(TransactionBlock* block, const ExtensionBlock& ot
       RuntimeObject1(nullptr),
       RuntimeObject2(nullptr),
       ReleasePending(0),
-      AffectedRows(0) {}
+      AffectedRows(0),
+      CountedRowSet(nullptr) {}
 
 ExtensionBlock::~ExtensionBlock() {
     // The current row set and command belong to this block in every case.

@@ -55,6 +55,10 @@ struct ExtensionBlock {
     void* RuntimeObject2;               // the connection's bind cache
     uint32_t ReleasePending;            // RuntimeObject1 is to be released after the next execute
     int32_t AffectedRows;               // rows affected by the last execute
+    // The row set that request 53 took from the command after the command
+    // ran, while no fetch has read from it: request 22 then describes it as it
+    // stands instead of running the statement a second time. Null otherwise.
+    CLCJdbcRowSet* CountedRowSet;
 };
 
 // The ExtensionBlock of `block`, null when it has none.

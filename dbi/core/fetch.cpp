@@ -273,6 +273,7 @@ void EndOfRows(ExtensionBlock* extension, TransactionBlock* block) {
 }  // namespace
 
 void FetchRow(ExtensionBlock* extension, TransactionBlock* block) {
+    extension->CountedRowSet = nullptr;  // read from: a describe runs the statement again
     if (!extension->RowSet && !EnsureCurrentRowSet(extension, block)) return;
     CLCJdbcRowSet* rowSet = extension->RowSet;
     if (!rowSet->Block) {

@@ -96,6 +96,7 @@ bool OpenRowSet(ExtensionBlock* extension, const std::string& text, CLCJdbcComma
 }  // namespace
 
 void DeleteRowSet(ExtensionBlock* extension) {
+    extension->CountedRowSet = nullptr;
     delete extension->RowSet;
     extension->RowSet = nullptr;
 }

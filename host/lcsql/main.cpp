@@ -45,53 +45,107 @@ void PrepareJavaEnvironment() {
     plat::SetEnv("LC_JVM_OPTIONS", options.c_str());
 }
 
-// Runs the statements of `script`; false when any failed. Stops early (and
-// sets `stop`) on an interrupt.
-bool RunScript(lcsql::Runner& runner, const std::string& script, bool* stop) {
-    bool ok = true;
-    for (const std::string& statement : lcsql::SplitStatements(script)) {
-        if (plat::InterruptRequested()) {
-            *stop = true;
-            return false;
+// Standard output without the C library's buffers: results leave in
+// blocks, and a failed write is known at once. A reader that has gone ends
+// lcsql as it ends other programs in a pipe.
+class StdoutSink : public lcsql::OutputSink {
+public:
+    std::string error;  // why the last write failed
+
+protected:
+    bool WriteBytes(const char* data, std::size_t size) override {
+        switch (plat::WriteStdout(data, size, &error)) {
+            case plat::WriteResult::kOk: return true;
+            case plat::WriteResult::kBrokenPipe: plat::EndByBrokenPipe();
+            case plat::WriteResult::kFailed: break;
         }
-        if (!runner.Run(statement)) ok = false;
-        if (runner.Interrupted()) {
-            *stop = true;
-            return false;
-        }
+        return false;
     }
-    return ok;
+};
+
+// How a run of statements ended.
+enum class RunEnd {
+    kGoOn,  // every statement was sent (some may have failed)
+    kStop,  // an interrupt or a failed write stopped it: nothing more runs
+};
+
+// Runs one statement and tells whether the run must stop. `interactive`
+// runs go on after an interrupt.
+RunEnd RunOne(lcsql::Runner& runner, const lcsql::Statement& statement, const std::string& where,
+              bool interactive, bool* ok) {
+    if (!runner.Run(statement, where)) *ok = false;
+    if (runner.OutputFailed()) return RunEnd::kStop;
+    if (runner.Interrupted()) {
+        plat::ClearInterrupt();
+        return interactive ? RunEnd::kGoOn : RunEnd::kStop;
+    }
+    if (plat::InterruptRequested()) {
+        // The statement ran synchronously and could not be cancelled.
+        std::cerr << "lcsql: interrupted while statement " << statement.number
+                  << " ran; it had finished when the interrupt was seen (with --dbparm Async=1 an interrupt "
+                     "cancels a running statement)"
+                  << std::endl;
+        plat::ClearInterrupt();
+        *ok = false;
+        return interactive ? RunEnd::kGoOn : RunEnd::kStop;
+    }
+    return RunEnd::kGoOn;
 }
 
-// Reads ';'-ended statements from standard input and runs each as soon as it
-// is complete, with a prompt when the input is a terminal.
-bool RunInput(lcsql::Runner& runner) {
+// Runs the statements of `script`, named `where` in error lines; false when
+// any failed or the script ends inside a quote or comment.
+RunEnd RunScript(lcsql::Runner& runner, const lcsql::SqlDialect& dialect, const std::string& script,
+                 const std::string& where, bool* ok) {
+    std::vector<lcsql::Statement> statements;
+    std::string error;
+    bool complete = lcsql::SplitStatements(script, dialect, &statements, &error);
+    for (const lcsql::Statement& statement : statements)
+        if (RunOne(runner, statement, where, false, ok) == RunEnd::kStop) return RunEnd::kStop;
+    if (!complete) {
+        std::cerr << "error: " << where << ": " << error << std::endl;
+        *ok = false;
+    }
+    return RunEnd::kGoOn;
+}
+
+// Reads statements from standard input and runs each as soon as it is
+// complete, with a prompt when the input is a terminal; there an interrupt
+// drops the statement being typed.
+bool RunInput(lcsql::Runner& runner, const lcsql::SqlDialect& dialect) {
     bool prompt = plat::StdinIsTerminal();
     bool ok = true;
-    lcsql::StatementSplitter splitter;
-    std::vector<std::string> ready;
+    lcsql::StatementSplitter splitter(dialect);
+    std::vector<lcsql::Statement> ready;
     std::string line;
     for (;;) {
         if (prompt) std::cerr << (splitter.InStatement() ? "   -> " : "lcsql> ") << std::flush;
-        if (!std::getline(std::cin, line)) break;
-        // A backslash command stands on a line of its own and needs no ';'.
-        if (!splitter.InStatement() && lcsql::IsBackslashCommand(line)) {
-            if (!runner.Run(line)) ok = false;
-            if (runner.Interrupted() || plat::InterruptRequested()) return false;
+        plat::LineRead read = plat::ReadStdinLine(&line);
+        if (read == plat::LineRead::kInterrupted) {
+            plat::ClearInterrupt();
+            if (!prompt) return false;
+            splitter.DiscardPending();
+            std::cerr << std::endl;
             continue;
         }
-        splitter.Feed(line + "\n", &ready);
-        for (const std::string& statement : ready) {
-            if (!runner.Run(statement)) ok = false;
-            if (runner.Interrupted()) return false;
+        if (read == plat::LineRead::kError) {
+            std::cerr << "error: cannot read standard input" << std::endl;
+            return false;
         }
+        if (read == plat::LineRead::kEnd) break;
+        splitter.Feed(line + "\n", &ready);
+        for (const lcsql::Statement& statement : ready)
+            if (RunOne(runner, statement, "stdin", prompt, &ok) == RunEnd::kStop) return false;
         ready.clear();
-        if (plat::InterruptRequested()) return false;
     }
     if (prompt) std::cerr << std::endl;
-    splitter.Finish(&ready);
-    for (const std::string& statement : ready)
-        if (!runner.Run(statement)) ok = false;
+    std::string error;
+    bool complete = splitter.Finish(&ready, &error);
+    for (const lcsql::Statement& statement : ready)
+        if (RunOne(runner, statement, "stdin", false, &ok) == RunEnd::kStop) return false;
+    if (!complete) {
+        std::cerr << "error: stdin: " << error << std::endl;
+        ok = false;
+    }
     return ok;
 }
 
@@ -111,6 +165,11 @@ int main(int argc, char** argv) {
         case lcsql::ParseResult::kRun:
             break;
     }
+    for (const std::string& option : lcsql::PasswordArguments(options))
+        std::cerr << "lcsql: warning: " << option
+                  << " holds a password, which every local user can read in the process list; "
+                     "give it through --password-env VAR instead"
+                  << std::endl;
 
     // Every script is read before anything runs, so an unreadable file
     // runs nothing.
@@ -129,19 +188,25 @@ int main(int argc, char** argv) {
     }
 
     PrepareJavaEnvironment();
-    lcsql::Runner runner(options, std::cout, std::cerr);
+    StdoutSink out;
+    lcsql::Runner runner(options, out, std::cerr);
     if (!runner.Connect()) return kExitFailed;
 
+    lcsql::SqlDialect dialect = lcsql::DialectOfUrl(options.url);
     bool ok = true;
     if (options.sources.empty()) {
-        ok = RunInput(runner);
+        ok = RunInput(runner, dialect);
     } else {
-        bool stop = false;
-        for (const std::string& script : scripts) {
-            if (!RunScript(runner, script, &stop)) ok = false;
-            if (stop) break;
+        for (std::size_t i = 0; i < scripts.size(); ++i) {
+            const lcsql::StatementSource& source = options.sources[i];
+            if (RunScript(runner, dialect, scripts[i], source.isFile ? source.value : "-e", &ok) == RunEnd::kStop)
+                break;
         }
     }
-    std::cout.flush();
+    out.Flush();
+    if (out.Failed()) {
+        std::cerr << "error: cannot write the results: " << out.error << std::endl;
+        return kExitFailed;
+    }
     return ok ? kExitOk : kExitFailed;
 }

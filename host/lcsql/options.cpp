@@ -109,17 +109,71 @@ ParseResult ParseOptions(const std::vector<std::string>& args, Options* options,
     return ParseResult::kRun;
 }
 
+namespace {
+
+// ASCII lower case of a text.
+std::string Lowered(std::string text) {
+    for (auto& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// True when `text` holds a password setting (password=, passwd=, pwd=) or
+// a URL's user:password@ part.
+bool HoldsPassword(const std::string& text) {
+    std::string lower = Lowered(text);
+    for (const char* key : {"password", "passwd", "pwd"}) {
+        for (std::size_t at = lower.find(key); at != std::string::npos; at = lower.find(key, at + 1)) {
+            std::size_t after = at + std::string(key).size();
+            while (after < lower.size() && lower[after] == ' ') ++after;
+            if (after < lower.size() && (lower[after] == '=' || lower[after] == ':')) return true;
+        }
+    }
+    std::size_t scheme = lower.find("://");
+    if (scheme != std::string::npos) {
+        std::size_t end = lower.find_first_of("/?;", scheme + 3);
+        std::string authority = lower.substr(scheme + 3, end == std::string::npos ? std::string::npos : end - scheme - 3);
+        std::size_t at = authority.rfind('@');
+        if (at != std::string::npos && authority.find(':') < at) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<std::string> PasswordArguments(const Options& options) {
+    std::vector<std::string> found;
+    if (HoldsPassword(options.url)) found.push_back("--url");
+    for (const DbParmSetting& parm : options.dbparms)
+        if (!parm.isNumber && (HoldsPassword(parm.text) || HoldsPassword(parm.name + "=")))
+            found.push_back("--dbparm " + parm.name);
+    return found;
+}
+
 const char* UsageText() {
     return "usage: lcsql [--driver CLASS --url URL] [--user ID] [--password-env VAR]\n"
            "             [--dbparm 'Name=value']... [--csv] [-e SQL]... [-f FILE]...\n"
            "Runs SQL statements through the database interface. Without --driver and --url\n"
            "it uses an embedded in-memory database; without -e or -f it reads statements\n"
-           "ended by ';' from standard input. The password is read from the environment\n"
-           "variable VAR, never from the command line.\n"
+           "ended by ';' from standard input (Ctrl+C at the prompt drops the statement\n"
+           "being typed). A statement that gives rows prints them; any other prints the\n"
+           "rows it affected. A line starting with a backslash is one of lcsql's commands:\n"
            "  \\tables [[owner.]name]      lists the tables and views (% and _ match)\n"
            "  \\procedures [[owner.]name]  lists the stored procedures\n"
-           "With --dbparm Async=1 a statement other than a query runs asynchronously and\n"
-           "Ctrl+C cancels it on the database.\n";
+           "With --dbparm Async=1 statements run asynchronously and Ctrl+C cancels them on\n"
+           "the database.\n"
+           "\n"
+           "Passwords: give the password in the environment variable named by\n"
+           "--password-env. A password written into --url or a --dbparm (Properties) is\n"
+           "visible to every local user in the process list: lcsql warns when it sees one.\n"
+           "\n"
+           "Exit status: 0 when every statement succeeded, 1 when a statement (or the\n"
+           "connect, or writing the output) failed, 2 for bad usage.\n"
+           "\n"
+           "Environment: CLASSPATH (the Java class path; by default lcjdbc.jar beside the\n"
+           "program and the drivers the build found), LC_JVM_OPTIONS (further Java VM\n"
+           "options), JAVA_TOOL_OPTIONS (read by the VM itself), LC_REGISTRY_FILE (the\n"
+           "driver profile's registry file), and the variable named by --password-env.\n";
 }
 
 }  // namespace lcsql

@@ -54,6 +54,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args, Options* options,
 // setting without '=' or with an empty name.
 bool ParseDbParm(const std::string& setting, DbParmSetting* out);
 
+// The options that carry a password in the clear (a password= setting or a
+// user:password@ part in --url, a password setting in a --dbparm text), as
+// they are named on the command line; none when no password is given there.
+std::vector<std::string> PasswordArguments(const Options& options);
+
 // The usage text.
 const char* UsageText();
 

@@ -2,7 +2,7 @@
 #include "output.h"
 
 #include <algorithm>
-#include <cstdarg>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,16 +30,6 @@ T Load(const void* data) {
     return value;
 }
 
-std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Printf(const char* format, ...) {
-    char buffer[64];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    return buffer;
-}
-
 // A decimal's text adjusted to the column's scale: missing places padded
 // with zeros, extra places dropped only while they are zeros.
 std::string DecimalText(const void* data, int scale) {
@@ -61,6 +51,37 @@ std::string DecimalText(const void* data, int scale) {
         if (places == 0 && text.back() == '.') text.pop_back();
     }
     return text;
+}
+
+// The shortest text of `value` that reads back to it: the shortest
+// round-trip digits of the standard conversion, written without an exponent
+// when the exponent lies between -5 and 16 (100, 0.001, 123456789.125),
+// else with one as the C library writes %g (1e+300, 2.5e-308).
+template <typename T>
+void AppendShortest(std::string* out, T value) {
+    char buffer[64];
+    auto done = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const char* e = std::find(buffer, done.ptr, 'e');
+    if (e == done.ptr) {  // inf, nan
+        out->append(buffer, done.ptr);
+        return;
+    }
+    // The exponent: a sign and two digits or more (the buffer has no terminator).
+    int exponent = 0;
+    for (const char* p = e + 2; p < done.ptr; ++p) exponent = exponent * 10 + (*p - '0');
+    if (e[1] == '-') exponent = -exponent;
+    if (exponent < -5 || exponent > 16) {
+        out->append(buffer, done.ptr);
+        return;
+    }
+    // Significant digits of the mantissa, the point and a sign left out.
+    int digits = 0;
+    for (const char* p = buffer; p < e; ++p)
+        if (*p >= '0' && *p <= '9') ++digits;
+    int places = digits - 1 - exponent;
+    done = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::fixed,
+                         places > 0 ? places : 0);
+    out->append(buffer, done.ptr);
 }
 
 }  // namespace
@@ -87,91 +108,103 @@ bool IsNumericType(int dbiType) {
     }
 }
 
-// The shortest text of `value` that `parse` reads back to it, with at most
-// `maxDigits` significant digits: found by the fewest digits of the %e form
-// that read back, then written without an exponent when the exponent lies
-// between -5 and 16 (100, 0.001, 123456789.125), else with one (1e+300).
-template <typename T>
-std::string Shortest(T value, int maxDigits, T (*parse)(const char*)) {
-    int digits = 1;
+std::string ShortestDouble(double value) {
     std::string text;
-    for (; digits <= maxDigits; ++digits) {
-        text = Printf("%.*e", digits - 1, static_cast<double>(value));
-        if (parse(text.c_str()) == value) break;
-    }
-    if (digits > maxDigits) digits = maxDigits;
-    text = Printf("%.*e", digits - 1, static_cast<double>(value));
-    std::size_t e = text.find('e');
-    if (e == std::string::npos) return text;  // inf, nan
-    int exponent = std::atoi(text.c_str() + e + 1);
-    if (exponent < -5 || exponent > 16) {
-        // Written as the C library does with %g: mantissa, 'e', sign, two digits or more.
-        return Printf("%.*g", digits, static_cast<double>(value));
-    }
-    int places = digits - 1 - exponent;
-    return Printf("%.*f", places > 0 ? places : 0, static_cast<double>(value));
+    AppendShortest(&text, value);
+    return text;
 }
 
-double ParseDouble(const char* text) { return std::strtod(text, nullptr); }
-float ParseFloat(const char* text) { return std::strtof(text, nullptr); }
+std::string ShortestFloat(float value) {
+    std::string text;
+    AppendShortest(&text, value);
+    return text;
+}
 
-std::string ShortestDouble(double value) { return Shortest<double>(value, 17, &ParseDouble); }
-
-std::string ShortestFloat(float value) { return Shortest<float>(value, 9, &ParseFloat); }
-
-std::string FormatValue(int dbiType, int scale, const void* data, int size) {
+void AppendValue(std::string* out, int dbiType, int scale, const void* data, int size) {
+    char buffer[48];
+    auto integer = [&](auto value) {
+        auto done = std::to_chars(buffer, buffer + sizeof buffer, value);
+        out->append(buffer, done.ptr);
+    };
     switch (dbiType) {
         case kChar: case kVarchar: case kTimestamp: {
             const char* text = static_cast<const char*>(data);
             std::size_t n = 0;
             while (n < static_cast<std::size_t>(size) && text[n]) ++n;
-            return std::string(text, n);
+            out->append(text, n);
+            return;
         }
-        case kDouble: return ShortestDouble(Load<double>(data));
-        case kFloat: return ShortestFloat(Load<float>(data));
-        case kDecimal: return DecimalText(data, scale);
-        case kInt: case kLong: return Printf("%d", Load<int32_t>(data));
-        case kULong: return Printf("%u", Load<uint32_t>(data));
-        case kShort: return Printf("%d", Load<int16_t>(data));
-        case kUShort: return Printf("%u", Load<uint16_t>(data));
-        case kTinyInt: return Printf("%d", Load<int8_t>(data));
+        case kDouble: AppendShortest(out, Load<double>(data)); return;
+        case kFloat: AppendShortest(out, Load<float>(data)); return;
+        case kDecimal: *out += DecimalText(data, scale); return;
+        case kInt: case kLong: integer(Load<int32_t>(data)); return;
+        case kULong: integer(Load<uint32_t>(data)); return;
+        case kShort: integer(Load<int16_t>(data)); return;
+        case kUShort: integer(Load<uint16_t>(data)); return;
+        case kTinyInt: integer(static_cast<int>(Load<int8_t>(data))); return;
         case kDate: {
             DateTimeValue v = Load<DateTimeValue>(data);
-            return Printf("%04d-%02u-%02u", v.Year + 1900, v.Month, v.Day);
+            std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u", v.Year + 1900, v.Month, v.Day);
+            break;
         }
         case kTime: {
             DateTimeValue v = Load<DateTimeValue>(data);
-            return Printf("%02u:%02u:%02u", v.Hour, v.Minute, v.Second);
+            std::snprintf(buffer, sizeof buffer, "%02u:%02u:%02u", v.Hour, v.Minute, v.Second);
+            break;
         }
         case kDateTime: {
             DateTimeValue v = Load<DateTimeValue>(data);
-            return Printf("%04d-%02u-%02u %02u:%02u:%02u", v.Year + 1900, v.Month, v.Day, v.Hour,
-                          v.Minute, v.Second);
+            std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u %02u:%02u:%02u", v.Year + 1900, v.Month, v.Day,
+                          v.Hour, v.Minute, v.Second);
+            break;
         }
         default:
-            return kNotFetched;
+            *out += kNotFetched;
+            return;
     }
+    *out += buffer;
+}
+
+std::string FormatValue(int dbiType, int scale, const void* data, int size) {
+    std::string text;
+    AppendValue(&text, dbiType, scale, data, size);
+    return text;
+}
+
+namespace {
+
+bool NeedsCsvQuotes(const std::string& text) {
+    return text.find_first_of(",\"\r\n") != std::string::npos ||
+           (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+}
+
+}  // namespace
+
+void AppendCsvField(std::string* out, const std::string& text) {
+    if (!NeedsCsvQuotes(text)) {
+        *out += text;
+        return;
+    }
+    *out += '"';
+    for (char c : text) {
+        if (c == '"') *out += '"';
+        *out += c;
+    }
+    *out += '"';
 }
 
 std::string CsvField(const std::string& text) {
-    bool quote = text.find_first_of(",\"\r\n") != std::string::npos ||
-                 (!text.empty() && (text.front() == ' ' || text.back() == ' '));
-    if (!quote) return text;
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
+    std::string out;
+    AppendCsvField(&out, text);
     return out;
 }
 
-std::string ErrorLine(const char* errorText, int32_t sqlCode, int32_t returnCode) {
+std::string ErrorLine(const char* errorText, int32_t sqlCode, int32_t returnCode, const std::string& context) {
     std::string text = errorText ? errorText : "";
     for (auto& c : text)
         if (c == '\r' || c == '\n') c = ' ';
-    return "error: " + text + " [SqlCode " + std::to_string(sqlCode) + ", ReturnCode " +
-           std::to_string(returnCode) + "]";
+    return "error: " + (context.empty() ? std::string() : context + ": ") + text + " [SqlCode " +
+           std::to_string(sqlCode) + ", ReturnCode " + std::to_string(returnCode) + "]";
 }
 
 std::size_t DisplayWidth(const std::string& text) {
@@ -181,63 +214,125 @@ std::size_t DisplayWidth(const std::string& text) {
     return width;
 }
 
+// ---- output -------------------------------------------------------------------
+
+bool OutputSink::Flush() {
+    if (failed_) return false;
+    if (!buffer_.empty() && !WriteBytes(buffer_.data(), buffer_.size())) failed_ = true;
+    buffer_.clear();
+    return !failed_;
+}
+
 // ---- CSV ----------------------------------------------------------------------
 
 void CsvPrinter::Begin(const std::vector<ResultColumn>& columns) {
-    for (std::size_t i = 0; i < columns.size(); ++i) out_ << (i ? "," : "") << CsvField(columns[i].name);
-    out_ << "\r\n";
+    std::string& out = out_.Buffer();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (i) out += ',';
+        AppendCsvField(&out, columns[i].name);
+    }
+    out += "\r\n";
+    out_.FlushIfFull();
 }
 
 void CsvPrinter::Row(const std::vector<Cell>& cells) {
+    std::string& out = out_.Buffer();
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (i) out_ << ',';
+        if (i) out += ',';
         // A NULL is an empty field; an empty text is quoted so the two differ.
-        if (cells[i]) out_ << (cells[i]->empty() ? std::string("\"\"") : CsvField(*cells[i]));
+        if (!cells[i]) continue;
+        if (cells[i]->empty())
+            out += "\"\"";
+        else
+            AppendCsvField(&out, *cells[i]);
     }
-    out_ << "\r\n";
+    out += "\r\n";
+    out_.FlushIfFull();
 }
 
-void CsvPrinter::End() { out_.flush(); }
+void CsvPrinter::End(bool) { out_.Flush(); }
 
 // ---- aligned table --------------------------------------------------------
+
+namespace {
+
+const char kNull[] = "NULL";
+
+}  // namespace
 
 void TablePrinter::Begin(const std::vector<ResultColumn>& columns) {
     columns_ = columns;
     rows_.clear();
+    widths_.clear();
+    headWritten_ = false;
+    count_ = 0;
 }
 
-void TablePrinter::Row(const std::vector<Cell>& cells) { rows_.push_back(cells); }
-
-void TablePrinter::End() {
-    static const char kNull[] = "NULL";
-    std::vector<std::size_t> widths(columns_.size());
-    for (std::size_t i = 0; i < columns_.size(); ++i) widths[i] = DisplayWidth(columns_[i].name);
-    for (const auto& row : rows_)
-        for (std::size_t i = 0; i < row.size() && i < widths.size(); ++i)
-            widths[i] = std::max(widths[i], row[i] ? DisplayWidth(*row[i]) : sizeof kNull - 1);
-
-    // The last column is not padded on its right, so no line ends in blanks.
-    auto pad = [&](const std::string& text, std::size_t i, bool right) {
-        std::string fill(widths[i] - DisplayWidth(text), ' ');
-        if (right) return fill + text;
-        return i + 1 == widths.size() ? text : text + fill;
-    };
-    for (std::size_t i = 0; i < columns_.size(); ++i)
-        out_ << (i ? " | " : "") << pad(columns_[i].name, i, columns_[i].rightAligned);
-    out_ << '\n';
-    for (std::size_t i = 0; i < columns_.size(); ++i)
-        out_ << (i ? "-+-" : "") << std::string(widths[i], '-');
-    out_ << '\n';
-    for (const auto& row : rows_) {
-        for (std::size_t i = 0; i < columns_.size(); ++i) {
-            std::string text = i < row.size() && row[i] ? *row[i] : kNull;
-            out_ << (i ? " | " : "") << pad(text, i, columns_[i].rightAligned);
-        }
-        out_ << '\n';
+void TablePrinter::Row(const std::vector<Cell>& cells) {
+    ++count_;
+    if (!headWritten_) {
+        rows_.push_back(cells);
+        if (rows_.size() >= measuredRows_) WriteHead();
+        return;
     }
-    out_ << '(' << rows_.size() << (rows_.size() == 1 ? " row)" : " rows)") << '\n';
-    out_.flush();
+    WriteRow(cells);
+    out_.FlushIfFull();
+}
+
+void TablePrinter::WriteHead() {
+    widths_.assign(columns_.size(), 0);
+    for (std::size_t i = 0; i < columns_.size(); ++i) widths_[i] = DisplayWidth(columns_[i].name);
+    for (const auto& row : rows_)
+        for (std::size_t i = 0; i < row.size() && i < widths_.size(); ++i)
+            widths_[i] = std::max(widths_[i], row[i] ? DisplayWidth(*row[i]) : sizeof kNull - 1);
+    std::string& out = out_.Buffer();
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        if (i) out += " | ";
+        std::size_t fill = widths_[i] - DisplayWidth(columns_[i].name);
+        if (columns_[i].rightAligned) out.append(fill, ' ');
+        out += columns_[i].name;
+        if (!columns_[i].rightAligned && i + 1 < columns_.size()) out.append(fill, ' ');
+    }
+    out += '\n';
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        if (i) out += "-+-";
+        out.append(widths_[i], '-');
+    }
+    out += '\n';
+    headWritten_ = true;
+    for (const auto& row : rows_) {
+        WriteRow(row);
+        out_.FlushIfFull();
+    }
     rows_.clear();
+    rows_.shrink_to_fit();
+}
+
+void TablePrinter::WriteRow(const std::vector<Cell>& cells) {
+    // The last column is not padded on its right, so no line ends in blanks;
+    // a value wider than its measured column is written whole.
+    std::string& out = out_.Buffer();
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        if (i) out += " | ";
+        const std::string* text = nullptr;
+        static const std::string null(kNull);
+        text = i < cells.size() && cells[i] ? &*cells[i] : &null;
+        std::size_t width = DisplayWidth(*text);
+        std::size_t fill = width < widths_[i] ? widths_[i] - width : 0;
+        if (columns_[i].rightAligned) out.append(fill, ' ');
+        out += *text;
+        if (!columns_[i].rightAligned && i + 1 < columns_.size()) out.append(fill, ' ');
+    }
+    out += '\n';
+}
+
+void TablePrinter::End(bool complete) {
+    if (!headWritten_) WriteHead();
+    std::string& out = out_.Buffer();
+    out += '(' + std::to_string(count_) + (count_ == 1 ? " row" : " rows");
+    // After a failed fetch the count is of the rows shown, not of the result.
+    out += complete ? ")\n" : ", incomplete)\n";
+    out_.Flush();
 }
 
 }  // namespace lcsql

@@ -24,6 +24,8 @@ int VariableSize(int dbiType, int length);
 // YYYY-MM-DD HH:MM:SS, texts as they are (up to their terminator within
 // `size` bytes). Types the interface does not fetch give kNotFetched.
 std::string FormatValue(int dbiType, int scale, const void* data, int size);
+// The same text, appended to `out`.
+void AppendValue(std::string* out, int dbiType, int scale, const void* data, int size);
 
 // True for the DbiTypes printed right-aligned (numbers).
 bool IsNumericType(int dbiType);
@@ -36,10 +38,14 @@ std::string ShortestFloat(float value);
 // comma, a quote, a CR or a LF, or starts or ends with a blank; as it is
 // otherwise.
 std::string CsvField(const std::string& text);
+// The same field, appended to `out`.
+void AppendCsvField(std::string* out, const std::string& text);
 
-// The error line of a failed statement: "error: ErrorText [SqlCode S,
-// ReturnCode R]", line breaks inside the text turned into blanks.
-std::string ErrorLine(const char* errorText, int32_t sqlCode, int32_t returnCode);
+// The error line of a failed request: "error: ErrorText [SqlCode S,
+// ReturnCode R]", line breaks inside the text turned into blanks; with a
+// `context` (which statement failed) "error: context: ErrorText [...]".
+std::string ErrorLine(const char* errorText, int32_t sqlCode, int32_t returnCode,
+                      const std::string& context = std::string());
 
 // One result's column headings and how to align them.
 struct ResultColumn {
@@ -50,42 +56,95 @@ struct ResultColumn {
 // A printed value: none for SQL NULL.
 typedef std::optional<std::string> Cell;
 
-// Prints one result: the header, its rows, and (in the table form) a row count.
+// Where printed text goes: collected in one buffer and written a block at a
+// time. After a failed write nothing more is written and Failed() says so.
+class OutputSink {
+public:
+    // Bytes collected before a block is written.
+    static constexpr std::size_t kBlockBytes = 64 * 1024;
+
+    virtual ~OutputSink() = default;
+    // The buffer printers append to.
+    std::string& Buffer() { return buffer_; }
+    // Writes the buffer once it holds a block; false once a write failed.
+    bool FlushIfFull() { return buffer_.size() < kBlockBytes ? !failed_ : Flush(); }
+    // Writes what the buffer holds; false once a write failed.
+    bool Flush();
+    bool Failed() const { return failed_; }
+
+protected:
+    // Writes the bytes; false when they could not all be written.
+    virtual bool WriteBytes(const char* data, std::size_t size) = 0;
+
+private:
+    std::string buffer_;   // text not written yet
+    bool failed_ = false;  // a write failed: the output is lost from here on
+};
+
+// A sink that keeps everything in a text (tests, lists).
+class StringSink : public OutputSink {
+public:
+    std::string text;  // everything written
+
+protected:
+    bool WriteBytes(const char* data, std::size_t size) override {
+        text.append(data, size);
+        return true;
+    }
+};
+
+// Prints one result: the header, its rows, and (in the table form) a row
+// count. `complete` false says the rows stopped early (a failed fetch).
 class ResultPrinter {
 public:
     virtual ~ResultPrinter() = default;
     virtual void Begin(const std::vector<ResultColumn>& columns) = 0;
     virtual void Row(const std::vector<Cell>& cells) = 0;
-    virtual void End() = 0;
+    virtual void End(bool complete) = 0;
 };
 
 // RFC 4180 CSV: a header line, then one line per row (CRLF line ends), a
 // NULL as an empty field; nothing else. Rows are written as they come.
 class CsvPrinter : public ResultPrinter {
 public:
-    explicit CsvPrinter(std::ostream& out) : out_(out) {}
+    explicit CsvPrinter(OutputSink& out) : out_(out) {}
     void Begin(const std::vector<ResultColumn>& columns) override;
     void Row(const std::vector<Cell>& cells) override;
-    void End() override;
+    void End(bool complete) override;
 
 private:
-    std::ostream& out_;  // where the CSV goes
+    OutputSink& out_;  // where the CSV goes
 };
 
-// An aligned table: headings, a rule, the rows with columns padded to their
-// widest value (counted in characters), NULL printed as "NULL", and a line
-// "(N rows)". Rows are kept until End, which writes the table.
+// An aligned table: headings, a rule, the rows with columns padded to the
+// widest value (counted in characters) of the first block of rows, NULL
+// printed as "NULL", and a line "(N rows)". Only that first block is kept
+// in memory: later rows are written as they come with the same widths (a
+// wider value makes its line longer), so a large result is not held whole.
 class TablePrinter : public ResultPrinter {
 public:
-    explicit TablePrinter(std::ostream& out) : out_(out) {}
+    // Rows measured before the table is written.
+    static constexpr std::size_t kMeasuredRows = 1000;
+
+    explicit TablePrinter(OutputSink& out, std::size_t measuredRows = kMeasuredRows)
+        : out_(out), measuredRows_(measuredRows) {}
     void Begin(const std::vector<ResultColumn>& columns) override;
     void Row(const std::vector<Cell>& cells) override;
-    void End() override;
+    void End(bool complete) override;
 
 private:
-    std::ostream& out_;                       // where the table goes
-    std::vector<ResultColumn> columns_;       // the headings
-    std::vector<std::vector<Cell>> rows_;     // the rows read so far
+    // Measures the kept rows and writes the headings, the rule and those rows.
+    void WriteHead();
+    // Writes one row with the measured widths.
+    void WriteRow(const std::vector<Cell>& cells);
+
+    OutputSink& out_;                      // where the table goes
+    std::size_t measuredRows_;             // rows kept to measure the widths
+    std::vector<ResultColumn> columns_;    // the headings
+    std::vector<std::vector<Cell>> rows_;  // the first rows, until the head is written
+    std::vector<std::size_t> widths_;      // the measured widths, once the head is written
+    bool headWritten_ = false;             // the head and the kept rows are out
+    std::size_t count_ = 0;                // rows printed so far
 };
 
 // Number of characters of a UTF-8 text (bytes that start a character).

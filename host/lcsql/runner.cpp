@@ -25,13 +25,14 @@ namespace {
 enum : uint32_t {
     kRequestPrepare = 2,
     kRequestDisconnect = 4,
+    kRequestExecute = 5,
     kRequestExecuteDescribe = 22,
+    kRequestColumnCount = 53,
     kRequestFetch = 23,
     kRequestTableList = 7,
     kRequestConnect = 35,
     kRequestAffectedRows = 38,
     kRequestProcedureList = 73,
-    kRequestExecuteImmediate = 88,
     kRequestExecuteAsync = 102,
 };
 
@@ -59,7 +60,7 @@ struct BoundColumn {
 
 }  // namespace
 
-Runner::Runner(const Options& options, std::ostream& out, std::ostream& err)
+Runner::Runner(const Options& options, OutputSink& out, std::ostream& err)
     : options_(options), out_(out), err_(err), block_(lchost_block_create(nullptr)) {}
 
 Runner::~Runner() {
@@ -73,7 +74,9 @@ Runner::~Runner() {
 }
 
 void Runner::PrintError() {
-    err_ << ErrorLine(block_->ErrorText, block_->SqlCode, block_->ReturnCode) << std::endl;
+    // The results printed so far go out first, so a terminal shows the two in order.
+    out_.Flush();
+    err_ << ErrorLine(block_->ErrorText, block_->SqlCode, block_->ReturnCode, context_) << std::endl;
 }
 
 bool Runner::Request(uint32_t code) {
@@ -126,47 +129,83 @@ bool Runner::Connect() {
     return true;
 }
 
-bool Runner::Run(const std::string& statement) {
+bool Runner::Run(const Statement& statement, const std::string& where) {
     interrupted_ = false;
-    sqlText_ = statement;
-    block_->SqlText = &sqlText_[0];
+    context_ = where + ":" + std::to_string(statement.line) + ": statement " + std::to_string(statement.number) +
+               " (" + StatementHeadline(statement.text) + ")";
     bool ok;
-    if (IsBackslashCommand(statement)) {
+    if (statement.isCommand) {
         ListCommand command;
         std::string error;
-        ok = ParseListCommand(statement, &command, &error);
+        ok = ParseListCommand(statement.text, &command, &error);
         if (ok)
             ok = List(command);
         else
-            err_ << "error: " << error << std::endl;
-    } else {
-        ok = IsQueryStatement(statement) ? RunQuery(statement) : RunOther(statement);
+            err_ << "error: " << context_ << ": " << error << std::endl;
+        context_.clear();
+        return ok;
+    }
+    std::string why;
+    if (!CheckStatementText(statement.text, &why)) {
+        out_.Flush();
+        err_ << "error: " << context_ << ": not run: " << why << std::endl;
+        context_.clear();
+        return false;
+    }
+    sqlText_ = statement.text;
+    block_->SqlText = &sqlText_[0];
+    ok = Request(kRequestPrepare) && Execute() && Request(kRequestColumnCount);
+    if (ok && block_->ResultValue != 0) {
+        ok = PrintResult();
+    } else if (ok) {
+        ok = Request(kRequestAffectedRows);
+        if (ok && !options_.csv) {
+            long long rows = static_cast<long long>(static_cast<intptr_t>(block_->ResultValue));
+            out_.Buffer() += std::to_string(rows) + (rows == 1 ? " row affected\n" : " rows affected\n");
+            out_.Flush();
+        }
     }
     block_->SqlText = nullptr;
+    context_.clear();
     return ok;
 }
 
-bool Runner::RunOther(const std::string&) {
-    if (async_) {
-        // Prepared and executed asynchronously: a Ctrl+C cancels it.
-        if (!Request(kRequestPrepare)) return false;
-        if (!Request(kRequestExecuteAsync)) {
-            if (plat::InterruptRequested()) interrupted_ = true;
-            return false;
-        }
-    } else if (!Request(kRequestExecuteImmediate)) {
-        return false;
-    }
-    if (!Request(kRequestAffectedRows)) return false;
-    if (!options_.csv) {
-        long long rows = static_cast<long long>(static_cast<intptr_t>(block_->ResultValue));
-        out_ << rows << (rows == 1 ? " row affected" : " rows affected") << std::endl;
-    }
-    return true;
+bool Runner::Execute() {
+    if (!async_) return Request(kRequestExecute);
+    // Executed asynchronously: a Ctrl+C cancels it.
+    if (Request(kRequestExecuteAsync)) return true;
+    if (plat::InterruptRequested()) interrupted_ = true;
+    return false;
 }
 
-bool Runner::RunQuery(const std::string&) {
-    if (!Request(kRequestPrepare)) return false;
+namespace {
+
+// java.sql.Types code of BIGINT.
+constexpr int32_t kJdbcBigint = -5;
+// Digits the run-time's decimal carries.
+constexpr int32_t kDecimalDigits = 18;
+// Room of a decimal read as text when the column tells no precision: the
+// longest text the interface reads.
+constexpr int32_t kUnboundedDecimalText = 32767 + 1;
+
+// Reads a column as text when its values may not fit the run-time's decimal
+// (a BIGINT's 19 digits, a decimal of more than 18 digits or of unknown
+// precision), so that every value prints exactly as the driver gives it.
+void ChooseVariable(ColumnDescriptor* d) {
+    if (d->DbiType != 4) return;
+    int32_t precision = d->Precision;
+    bool wide = d->JdbcType == kJdbcBigint || precision > kDecimalDigits || precision <= 0;
+    if (!wide) return;
+    d->DbiType = 1;
+    if (d->JdbcType == kJdbcBigint)
+        d->Length = 21;  // "-9223372036854775808" and the terminator
+    else  // sign, point, a leading zero and the terminator beside the digits
+        d->Length = precision > 0 ? precision + 4 : kUnboundedDecimalText;
+}
+
+}  // namespace
+
+bool Runner::PrintResult() {
     if (!Request(kRequestExecuteDescribe)) return false;
 
     std::vector<std::unique_ptr<BoundColumn>> columns;
@@ -175,13 +214,14 @@ bool Runner::RunQuery(const std::string&) {
          record = lcstg_list_next(block_->DescriptorList)) {
         auto column = std::make_unique<BoundColumn>();
         column->descriptor = static_cast<ColumnDescriptor*>(record);
+        ResultColumn heading;
+        heading.name = column->descriptor->Name ? column->descriptor->Name : "";
+        heading.rightAligned = IsNumericType(column->descriptor->DbiType);
+        ChooseVariable(column->descriptor);
         int dbiType = column->descriptor->DbiType;
         column->data.assign(static_cast<std::size_t>(VariableSize(dbiType, column->descriptor->Length)), 0);
         column->descriptor->DataAddress = column->data.data();
         column->descriptor->IndicatorAddress = &column->indicator;
-        ResultColumn heading;
-        heading.name = column->descriptor->Name ? column->descriptor->Name : "";
-        heading.rightAligned = IsNumericType(dbiType);
         headings.push_back(heading);
         columns.push_back(std::move(column));
     }
@@ -208,21 +248,28 @@ bool Runner::RunQuery(const std::string&) {
         if (block_->ReturnCode == kEndOfRows) break;
         for (std::size_t i = 0; i < columns.size(); ++i) {
             const BoundColumn& column = *columns[i];
-            if (column.indicator == -1)
+            if (column.indicator == -1) {
                 cells[i].reset();
-            else
-                cells[i] = FormatValue(column.descriptor->DbiType, column.descriptor->Scale,
-                                       column.data.data(), static_cast<int>(column.data.size()));
+                continue;
+            }
+            if (!cells[i]) cells[i].emplace();
+            cells[i]->clear();
+            AppendValue(&*cells[i], column.descriptor->DbiType, column.descriptor->Scale, column.data.data(),
+                        static_cast<int>(column.data.size()));
         }
         printer->Row(cells);
+        if (out_.Failed()) {
+            ok = false;
+            break;
+        }
     }
-    printer->End();
+    if (!out_.Failed()) printer->End(ok);
     // The variables end with this statement: the descriptors must not point at them.
     for (auto& column : columns) {
         column->descriptor->DataAddress = nullptr;
         column->descriptor->IndicatorAddress = nullptr;
     }
-    if (interrupted_) err_ << "error: interrupted" << std::endl;
+    if (interrupted_) err_ << "error: " << context_ << ": interrupted" << std::endl;
     return ok;
 }
 
@@ -234,7 +281,7 @@ void Runner::PrintList(const std::vector<ResultColumn>& headings, const std::vec
         printer = std::make_unique<TablePrinter>(out_);
     printer->Begin(headings);
     for (const auto& row : rows) printer->Row(row);
-    printer->End();
+    printer->End(true);
 }
 
 bool Runner::List(const ListCommand& command) {

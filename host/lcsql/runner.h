@@ -11,6 +11,7 @@
 #include "commands.h"
 #include "options.h"
 #include "output.h"
+#include "statements.h"
 #include "runcore/transaction_block.h"
 
 namespace lcsql {
@@ -18,7 +19,7 @@ namespace lcsql {
 class Runner {
 public:
     // A runner printing results to `out` and error lines to `err`.
-    Runner(const Options& options, std::ostream& out, std::ostream& err);
+    Runner(const Options& options, OutputSink& out, std::ostream& err);
     // Disconnects when connected and frees the block.
     ~Runner();
     Runner(const Runner&) = delete;
@@ -29,14 +30,19 @@ public:
     // printed) when the connect failed.
     bool Connect();
 
-    // Runs one statement: a query is prepared (2), executed and described
-    // (22) and fetched (23) to the end; any other statement runs through
-    // execute immediate (88), or with the DBParm Async given through prepare
-    // (2) and the asynchronous execute (102) that Ctrl+C cancels, and
-    // reports its affected rows (38). A statement starting with a backslash
-    // is one of lcsql's commands (\tables, \procedures). False (an error
-    // line printed) when a request failed.
-    bool Run(const std::string& statement);
+    // Runs one statement of the script `where` names (a file, "-e" or
+    // standard input). A text holding a NUL byte or invalid UTF-8 is refused
+    // unsent. Every other statement is prepared (2) and executed once (5, or
+    // with the DBParm Async the asynchronous execute 102 that Ctrl+C
+    // cancels); whether it gave a result set is what the driver then
+    // reports through the column count (53): a result is described (22, which
+    // does not run it again) and fetched (23) to its end, else the affected
+    // rows (38) are printed. Columns whose values the run-time's numbers
+    // cannot carry (BIGINT, decimals of more than 18 digits) are read as
+    // text. A backslash command runs as one of lcsql's commands (\tables,
+    // \procedures). False (an error line naming the statement printed) when
+    // it failed.
+    bool Run(const Statement& statement, const std::string& where);
 
     // Lists the tables (request 7) or the stored procedures (request 73)
     // whose owner and name match the command's patterns. False (an error
@@ -45,27 +51,32 @@ public:
 
     // True when an interrupt stopped the last statement.
     bool Interrupted() const { return interrupted_; }
+    // True once writing the results failed: nothing more may run.
+    bool OutputFailed() const { return out_.Failed(); }
 
 private:
     // Sends `code` with the block as it stands; false (error line printed)
     // unless ReturnCode is 0, or 1 when `endOfRows` may end it.
     bool Request(uint32_t code);
     void PrintError();
-    bool RunQuery(const std::string& statement);
-    bool RunOther(const std::string& statement);
+    // Executes the prepared statement (5, or 102 with Async).
+    bool Execute();
+    // Describes and prints the current result (22, then 23 to the end).
+    bool PrintResult();
     bool ListTables(const ListCommand& command);
     bool ListProcedures(const ListCommand& command);
     // Prints a list's rows as a result with the given headings.
     void PrintList(const std::vector<ResultColumn>& headings, const std::vector<std::vector<Cell>>& rows);
 
     const Options& options_;        // what to connect to and how to print
-    std::ostream& out_;             // results
+    OutputSink& out_;               // results
     std::ostream& err_;             // error lines
     TransactionBlock* block_;       // the transaction block; owned
     bool connected_ = false;        // the block holds a connection
     bool async_ = false;            // the DBParm Async was given: statements may run asynchronously
     bool interrupted_ = false;      // an interrupt stopped the last statement
     std::string sqlText_;           // the text SqlText addresses during a statement
+    std::string context_;           // names the running statement in error lines
 };
 
 }  // namespace lcsql

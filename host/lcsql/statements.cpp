@@ -1,23 +1,302 @@
-// Cutting scripts into statements and classifying them.
+// Cutting scripts into statements and checking statement texts.
 #include "statements.h"
 
 #include <cctype>
+#include <cstdint>
 
 namespace lcsql {
 
 namespace {
 
-bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
-std::string Trimmed(const std::string& text) {
-    std::size_t begin = 0, end = text.size();
-    while (begin < end && IsSpace(text[begin])) ++begin;
-    while (end > begin && IsSpace(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
+// A character that may continue an identifier: a '$' or an E just after one
+// does not open a dollar quote or an E'' string.
+bool IsIdentifierChar(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return std::isalnum(u) || c == '_' || c == '$' || u >= 0x80;
 }
 
-// The statement without the comments and white space before its first word.
-std::string WithoutLeadingComments(const std::string& text) {
+// A character of a dollar quote's tag (the first may not be a digit).
+bool IsTagChar(char c, bool first) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (first && std::isdigit(u)) return false;
+    return std::isalnum(u) || c == '_' || u >= 0x80;
+}
+
+bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+}  // namespace
+
+SqlDialect DialectOfUrl(const std::string& url) {
+    SqlDialect d;
+    if (StartsWith(url, "jdbc:postgresql:")) {
+        d.dollarQuotes = d.dollarTags = d.escapeStrings = d.nestedComments = true;
+    } else if (StartsWith(url, "jdbc:h2:")) {
+        d.dollarQuotes = d.nestedComments = true;
+    } else if (StartsWith(url, "jdbc:sqlite:")) {
+        d.backquotes = d.brackets = true;
+    } else if (StartsWith(url, "jdbc:derby:")) {
+        d.nestedComments = true;
+    } else if (StartsWith(url, "jdbc:mysql:") || StartsWith(url, "jdbc:mariadb:")) {
+        d.backquotes = true;
+    } else if (StartsWith(url, "jdbc:sqlserver:") || StartsWith(url, "jdbc:jtds:")) {
+        d.brackets = true;
+    }
+    return d;
+}
+
+void StatementSplitter::Feed(const std::string& text, std::vector<Statement>* out) {
+    buffer_ += text;
+    if (!begun_) {
+        // The byte-order mark some editors put before a script is no SQL.
+        if (buffer_.size() < 3 && std::string("\xEF\xBB\xBF").rfind(buffer_, 0) == 0) return;
+        begun_ = true;
+        if (StartsWith(buffer_, "\xEF\xBB\xBF")) buffer_.erase(0, 3);
+    }
+    Scan(false, out);
+}
+
+bool StatementSplitter::Finish(std::vector<Statement>* out, std::string* error) {
+    begun_ = true;
+    Scan(true, out);
+    const char* open = nullptr;
+    switch (state_) {
+        case State::kQuote: case State::kEscapeQuote: open = "a quoted text ('...')"; break;
+        case State::kDoubleQuote: open = "a quoted name (\"...\")"; break;
+        case State::kBackquote: open = "a quoted name (`...`)"; break;
+        case State::kBracket: open = "a quoted name ([...])"; break;
+        case State::kBlockComment: open = "a comment (/* without */)"; break;
+        case State::kDollar: open = "a dollar-quoted text ($...$ without its end)"; break;
+        default: break;
+    }
+    bool ok = true;
+    if (open) {
+        *error = std::string("the script ends inside ") + open + " opened in the statement starting at line " +
+                 std::to_string(startLine_ ? startLine_ : line_) + "; that statement is not run";
+        ok = false;
+    } else if (state_ == State::kCommand || content_) {
+        Emit(buffer_.size(), buffer_.size(), out);
+    }
+    DiscardPending();
+    return ok;
+}
+
+bool StatementSplitter::InStatement() const {
+    return content_ || (state_ != State::kPlain && state_ != State::kLineComment);
+}
+
+void StatementSplitter::DiscardPending() {
+    buffer_.clear();
+    start_ = pos_ = 0;
+    state_ = State::kPlain;
+    tag_.clear();
+    depth_ = 0;
+    startLine_ = 0;
+    content_ = false;
+}
+
+void StatementSplitter::Advance(std::size_t n) {
+    for (std::size_t end = pos_ + n; pos_ < end && pos_ < buffer_.size(); ++pos_)
+        if (buffer_[pos_] == '\n') ++line_;
+}
+
+void StatementSplitter::Emit(std::size_t end, std::size_t next, std::vector<Statement>* out) {
+    std::size_t b = start_, e = end;
+    while (b < e && IsSpace(buffer_[b])) ++b;
+    while (e > b && IsSpace(buffer_[e - 1])) --e;
+    if (content_ || state_ == State::kCommand) {
+        Statement s;
+        s.text = buffer_.substr(b, e - b);
+        s.line = startLine_;
+        s.number = ++count_;
+        s.isCommand = state_ == State::kCommand;
+        out->push_back(std::move(s));
+    }
+    start_ = next;
+    startLine_ = 0;
+    content_ = false;
+    state_ = State::kPlain;
+}
+
+void StatementSplitter::Scan(bool final, std::vector<Statement>* out) {
+    for (;;) {
+        if (pos_ >= buffer_.size()) break;
+        bool moved = state_ == State::kPlain ? StepPlain(final, out) : StepQuoted(final, out);
+        if (!moved) break;
+    }
+    // Emitted text is dropped once per piece, so a long script is not moved
+    // again for each of its statements.
+    if (start_ > 0) {
+        buffer_.erase(0, start_);
+        pos_ -= start_;
+        start_ = 0;
+    }
+}
+
+bool StatementSplitter::StepPlain(bool final, std::vector<Statement>* out) {
+    char c = buffer_[pos_];
+    bool haveNext = pos_ + 1 < buffer_.size();
+    char next = haveNext ? buffer_[pos_ + 1] : '\0';
+    // A decision that needs the next character waits for it.
+    if (!haveNext && !final && (c == '-' || c == '/' || ((c == 'E' || c == 'e') && dialect_.escapeStrings)))
+        return false;
+    if (IsSpace(c)) {
+        Advance(1);
+        return true;
+    }
+    if (startLine_ == 0) startLine_ = line_;
+    if (c == ';') {
+        Emit(pos_, pos_ + 1, out);
+        Advance(1);
+        return true;
+    }
+    if (c == '\\' && !content_) {
+        // Comments before the command are not part of it.
+        start_ = pos_;
+        startLine_ = line_;
+        state_ = State::kCommand;
+        content_ = true;
+        Advance(1);
+        return true;
+    }
+    if (c == '-' && next == '-') {
+        state_ = State::kLineComment;
+        Advance(2);
+        return true;
+    }
+    if (c == '/' && next == '*') {
+        state_ = State::kBlockComment;
+        depth_ = 1;
+        Advance(2);
+        return true;
+    }
+    content_ = true;
+    bool afterIdentifier = pos_ > start_ && IsIdentifierChar(buffer_[pos_ - 1]);
+    if ((c == 'E' || c == 'e') && dialect_.escapeStrings && next == '\'' && !afterIdentifier) {
+        state_ = State::kEscapeQuote;
+        Advance(2);
+        return true;
+    }
+    if (c == '$' && dialect_.dollarQuotes && !afterIdentifier) {
+        std::size_t j = pos_ + 1;
+        if (dialect_.dollarTags)
+            while (j < buffer_.size() && IsTagChar(buffer_[j], j == pos_ + 1)) ++j;
+        if (j >= buffer_.size() && !final) return false;
+        if (j < buffer_.size() && buffer_[j] == '$') {
+            tag_ = buffer_.substr(pos_, j + 1 - pos_);
+            state_ = State::kDollar;
+            Advance(tag_.size());
+            return true;
+        }
+        Advance(1);
+        return true;
+    }
+    if (c == '\'') state_ = State::kQuote;
+    else if (c == '"') state_ = State::kDoubleQuote;
+    else if (c == '`' && dialect_.backquotes) state_ = State::kBackquote;
+    else if (c == '[' && dialect_.brackets) state_ = State::kBracket;
+    Advance(1);
+    return true;
+}
+
+bool StatementSplitter::StepQuoted(bool final, std::vector<Statement>* out) {
+    char c = buffer_[pos_];
+    bool haveNext = pos_ + 1 < buffer_.size();
+    char next = haveNext ? buffer_[pos_ + 1] : '\0';
+    // A doubled quote closes and reopens: the state comes back by itself.
+    switch (state_) {
+        case State::kQuote: if (c == '\'') state_ = State::kPlain; break;
+        case State::kDoubleQuote: if (c == '"') state_ = State::kPlain; break;
+        case State::kBackquote: if (c == '`') state_ = State::kPlain; break;
+        case State::kBracket: if (c == ']') state_ = State::kPlain; break;
+        case State::kLineComment: if (c == '\n') state_ = State::kPlain; break;
+        case State::kEscapeQuote:
+            if (c == '\\') {
+                if (!haveNext && !final) return false;
+                Advance(2);
+                return true;
+            }
+            if (c == '\'') state_ = State::kPlain;
+            break;
+        case State::kBlockComment:
+            if ((c == '*' || (c == '/' && dialect_.nestedComments)) && !haveNext && !final) return false;
+            if (c == '*' && next == '/') {
+                if (--depth_ == 0) state_ = State::kPlain;
+                Advance(2);
+                return true;
+            }
+            if (c == '/' && next == '*' && dialect_.nestedComments) {
+                ++depth_;
+                Advance(2);
+                return true;
+            }
+            break;
+        case State::kDollar: {
+            if (c != '$') break;
+            std::size_t left = buffer_.size() - pos_;
+            if (left < tag_.size() && !final && tag_.compare(0, left, buffer_, pos_, left) == 0) return false;
+            if (buffer_.compare(pos_, tag_.size(), tag_) == 0) {
+                state_ = State::kPlain;
+                Advance(tag_.size());
+                return true;
+            }
+            break;
+        }
+        case State::kCommand:
+            if (c == '\n' || c == ';') {
+                Emit(pos_, pos_ + 1, out);
+                Advance(1);
+                return true;
+            }
+            break;
+        case State::kPlain: break;
+    }
+    Advance(1);
+    return true;
+}
+
+bool SplitStatements(const std::string& script, const SqlDialect& dialect, std::vector<Statement>* out,
+                     std::string* error) {
+    StatementSplitter splitter(dialect);
+    splitter.Feed(script, out);
+    return splitter.Finish(out, error);
+}
+
+bool CheckStatementText(const std::string& text, std::string* why) {
+    std::size_t i = 0, n = text.size();
+    while (i < n) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == 0) {
+            *why = "the statement holds a NUL byte at offset " + std::to_string(i);
+            return false;
+        }
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        // Lead bytes: C2-DF one continuation byte, E0-EF two, F0-F4 three.
+        int extra = c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : 0;
+        bool ok = extra > 0;
+        uint32_t cp = extra == 1 ? c & 0x1F : extra == 2 ? c & 0x0F : c & 0x07;
+        for (int k = 1; ok && k <= extra; ++k) {
+            if (i + k >= n) { ok = false; break; }
+            unsigned char cc = static_cast<unsigned char>(text[i + k]);
+            if ((cc & 0xC0) != 0x80) ok = false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (ok && extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
+        if (ok && extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ok = false;
+        if (!ok) {
+            *why = "the statement is not valid UTF-8 at offset " + std::to_string(i);
+            return false;
+        }
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return true;
+}
+
+std::string StatementHeadline(const std::string& text, std::size_t room) {
     std::size_t i = 0;
     for (;;) {
         while (i < text.size() && IsSpace(text[i])) ++i;
@@ -28,104 +307,19 @@ std::string WithoutLeadingComments(const std::string& text) {
             std::size_t close = text.find("*/", i + 2);
             i = close == std::string::npos ? text.size() : close + 2;
         } else {
-            return text.substr(i);
+            break;
         }
     }
-}
-
-// True when `text` starts with `word`, compared without regard to case.
-bool StartsWithWord(const std::string& text, const char* word) {
-    std::size_t i = 0;
-    for (; word[i]; ++i) {
-        if (i >= text.size()) return false;
-        if (std::tolower(static_cast<unsigned char>(text[i])) != word[i]) return false;
+    std::size_t end = text.find_first_of("\r\n", i);
+    std::string line = text.substr(i, end == std::string::npos ? std::string::npos : end - i);
+    if (line.size() > room) {
+        std::size_t cut = room;
+        while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+        line = line.substr(0, cut) + "...";
+    } else if (end != std::string::npos && text.find_first_not_of(" \t\r\n", end) != std::string::npos) {
+        line += " ...";
     }
-    return true;
-}
-
-// The texts the interface runs as procedure calls.
-bool IsCallText(const std::string& text) {
-    return StartsWithWord(text, "execute") || StartsWithWord(text, "{call") ||
-           StartsWithWord(text, "{?=call");
-}
-
-}  // namespace
-
-void StatementSplitter::Feed(const std::string& text, std::vector<std::string>* out) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        char next = i + 1 < text.size() ? text[i + 1] : '\0';
-        switch (state_) {
-            case State::kPlain:
-                if (c == ';') {
-                    Emit(out);
-                    continue;
-                }
-                if (c == '\'') state_ = State::kQuote;
-                else if (c == '"') state_ = State::kDoubleQuote;
-                else if (c == '-' && next == '-') state_ = State::kLineComment;
-                else if (c == '/' && next == '*') {
-                    current_ += c;
-                    current_ += next;
-                    ++i;
-                    state_ = State::kBlockComment;
-                    continue;
-                }
-                break;
-            case State::kQuote:
-                // A doubled quote closes and reopens: the state comes back.
-                if (c == '\'') state_ = State::kPlain;
-                break;
-            case State::kDoubleQuote:
-                if (c == '"') state_ = State::kPlain;
-                break;
-            case State::kLineComment:
-                if (c == '\n') state_ = State::kPlain;
-                break;
-            case State::kBlockComment:
-                if (c == '*' && next == '/') {
-                    current_ += c;
-                    current_ += next;
-                    ++i;
-                    state_ = State::kPlain;
-                    continue;
-                }
-                break;
-        }
-        current_ += c;
-    }
-}
-
-void StatementSplitter::Finish(std::vector<std::string>* out) {
-    Emit(out);
-    state_ = State::kPlain;
-}
-
-bool StatementSplitter::InStatement() const { return !WithoutLeadingComments(current_).empty(); }
-
-void StatementSplitter::Emit(std::vector<std::string>* out) {
-    std::string statement = Trimmed(current_);
-    current_.clear();
-    // A statement of comments alone is no statement.
-    if (!WithoutLeadingComments(statement).empty()) out->push_back(statement);
-}
-
-std::vector<std::string> SplitStatements(const std::string& script) {
-    std::vector<std::string> out;
-    StatementSplitter splitter;
-    splitter.Feed(script, &out);
-    splitter.Finish(&out);
-    return out;
-}
-
-bool IsQueryStatement(const std::string& statement) {
-    std::string text = WithoutLeadingComments(statement);
-    if (IsCallText(text)) return true;
-    std::size_t end = 0;
-    while (end < text.size() && std::isalpha(static_cast<unsigned char>(text[end]))) ++end;
-    std::string word = text.substr(0, end);
-    for (auto& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return word == "SELECT" || word == "WITH" || word == "VALUES" || word == "TABLE";
+    return line;
 }
 
 }  // namespace lcsql

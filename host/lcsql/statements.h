@@ -1,5 +1,6 @@
 // Statement texts of an lcsql script: cutting a script into statements at
-// each ';' that ends one, and telling queries from other statements.
+// each ';' that ends one, with the quoting forms of the database the script
+// is written for, and checking a statement's text before it is sent.
 #ifndef LC_HOST_LCSQL_STATEMENTS_H
 #define LC_HOST_LCSQL_STATEMENTS_H
 
@@ -8,37 +9,101 @@
 
 namespace lcsql {
 
+// The quoting and comment forms of one database's SQL beyond the common ones
+// ('text' with doubled quotes, "name", -- line comments, /* */ comments).
+struct SqlDialect {
+    bool dollarQuotes = false;    // $$ ... $$ strings
+    bool dollarTags = false;      // $tag$ ... $tag$ strings as well (needs dollarQuotes)
+    bool escapeStrings = false;   // E'...' strings in which a backslash escapes the next character
+    bool backquotes = false;      // `name`
+    bool brackets = false;        // [name]
+    bool nestedComments = false;  // /* /* */ */ counts as one comment
+};
+
+// The forms the database behind a JDBC URL uses: PostgreSQL's dollar quotes
+// with tags, E'' strings and nested comments; H2's $$ strings and nested
+// comments; SQLite's
+// backquotes and brackets; Derby's nested comments; MySQL's and MariaDB's
+// backquotes; SQL Server's brackets. Other URLs get the common forms only.
+SqlDialect DialectOfUrl(const std::string& url);
+
+// One statement of a script.
+struct Statement {
+    std::string text;    // the statement without its ';' and surrounding white space
+    int line = 0;        // the script line (from 1) where the statement starts
+    int number = 0;      // its place among the script's statements (from 1)
+    bool isCommand = false;  // a backslash command line of lcsql's own
+};
+
 // Cuts a script into statements, fed piece by piece (a line at a time when
-// reading a terminal). A ';' ends a statement unless it stands inside a
-// quoted text ('...'), a quoted name ("..."), a line comment (-- to the end
-// of the line) or a block comment (/* ... */). Statements come out without
-// their ';' and without surrounding white space; empty ones are dropped.
+// reading a terminal); however the script is cut into pieces, the same
+// statements come out. A ';' ends a statement unless it stands inside a
+// quoted text, a quoted name, a comment or a dollar-quoted string of the
+// dialect. A line whose first character (blanks aside) is a backslash, met
+// where a statement would start, is one of lcsql's commands and ends at the
+// end of its line (or at a ';'). Statements made of comments alone are dropped. A UTF-8
+// byte-order mark at the start of the script is skipped.
 class StatementSplitter {
 public:
+    explicit StatementSplitter(const SqlDialect& dialect = SqlDialect()) : dialect_(dialect) {}
+
     // Adds text to the script; the statements it completes go to `out`.
-    void Feed(const std::string& text, std::vector<std::string>* out);
-    // Ends the script: a last statement without ';' goes to `out`.
-    void Finish(std::vector<std::string>* out);
+    void Feed(const std::string& text, std::vector<Statement>* out);
+    // Ends the script: a last statement without ';' goes to `out`. False,
+    // with `error` set and nothing more emitted, when the script ends inside
+    // a quoted text, a quoted name or a block comment (the text after the
+    // last complete statement is then not run).
+    bool Finish(std::vector<Statement>* out, std::string* error);
     // True when a statement has been started but not ended.
     bool InStatement() const;
+    // Forgets the statement being read (the interrupted line of a prompt).
+    void DiscardPending();
 
 private:
     // Where the scanner stands.
-    enum class State { kPlain, kQuote, kDoubleQuote, kLineComment, kBlockComment };
+    enum class State {
+        kPlain, kQuote, kEscapeQuote, kDoubleQuote, kBackquote, kBracket, kLineComment, kBlockComment,
+        kDollar, kCommand,
+    };
 
-    void Emit(std::vector<std::string>* out);
+    // Scans buffer_ from pos_; stops where the next step needs text not fed
+    // yet, unless `final`.
+    void Scan(bool final, std::vector<Statement>* out);
+    // One step in the plain state; false when it must wait for more text.
+    bool StepPlain(bool final, std::vector<Statement>* out);
+    // One step inside a quote, comment or command; false when it must wait.
+    bool StepQuoted(bool final, std::vector<Statement>* out);
+    // Emits buffer_[start_, end) as a statement and starts the next one at `next`.
+    void Emit(std::size_t end, std::size_t next, std::vector<Statement>* out);
+    // Moves pos_ on by `n` characters, counting lines.
+    void Advance(std::size_t n);
 
-    std::string current_;          // text of the statement being read
-    State state_ = State::kPlain;  // scanner state at the end of current_
+    SqlDialect dialect_;           // the database's quoting forms
+    std::string buffer_;           // text fed and not yet emitted
+    std::size_t start_ = 0;        // where the statement being read starts in buffer_
+    std::size_t pos_ = 0;          // how far buffer_ is scanned
+    State state_ = State::kPlain;  // scanner state at pos_
+    std::string tag_;              // the opening $tag$ of a dollar-quoted string
+    int depth_ = 0;                // nesting of block comments
+    int line_ = 1;                 // script line at pos_
+    int startLine_ = 0;            // line of the statement's first character, 0 before it
+    int count_ = 0;                // statements emitted so far
+    bool content_ = false;         // the statement being read holds more than blanks and comments
+    bool begun_ = false;           // some text was fed (the byte-order mark is looked for once)
 };
 
-// All statements of a whole script.
-std::vector<std::string> SplitStatements(const std::string& script);
+// All statements of a whole script; false (with `error`) as Finish.
+bool SplitStatements(const std::string& script, const SqlDialect& dialect, std::vector<Statement>* out,
+                     std::string* error);
 
-// True for a statement that gives rows: its first word is SELECT, WITH,
-// VALUES or TABLE (any case), or it is a procedure call text (EXECUTE,
-// {call or {?=call). Leading comments are skipped.
-bool IsQueryStatement(const std::string& statement);
+// True when `text` can be sent as a statement: no NUL byte, and valid UTF-8
+// (no stray or missing continuation bytes, overlong forms, surrogates or
+// code points above U+10FFFF). Otherwise false with `why` set.
+bool CheckStatementText(const std::string& text, std::string* why);
+
+// The first line of a statement (its leading comments skipped), for naming
+// it in an error line; cut to `room` characters with "..." when longer.
+std::string StatementHeadline(const std::string& text, std::size_t room = 60);
 
 }  // namespace lcsql
 

@@ -3,7 +3,11 @@
 // aligned table, the class path.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <random>
 #include <set>
 #include <sstream>
 
@@ -115,13 +119,29 @@ TEST(LcsqlOptions, DbParmValueIsANumberOnlyWhenDigitsWithAnOptionalMinus) {
     }
 }
 
+// The statements' texts of a whole script, or "ERROR: ..." as the last one
+// when the script does not end cleanly.
+std::vector<std::string> Texts(const std::string& script, const lcsql::SqlDialect& dialect) {
+    std::vector<lcsql::Statement> statements;
+    std::string error;
+    bool ok = lcsql::SplitStatements(script, dialect, &statements, &error);
+    std::vector<std::string> texts;
+    for (const auto& s : statements) texts.push_back(s.text);
+    if (!ok) texts.push_back("ERROR: " + error);
+    return texts;
+}
+
+lcsql::SqlDialect Pg() { return lcsql::DialectOfUrl("jdbc:postgresql://h/db"); }
+lcsql::SqlDialect Plain() { return lcsql::SqlDialect(); }
+
 TEST(LcsqlStatements, SplitsAtSemicolonsOutsideQuotesAndComments) {
-    auto s = lcsql::SplitStatements(
+    auto s = Texts(
         "create table t (a varchar(9));\n"
         "insert into t values ('x;y');  -- a comment; not a cut\n"
         "insert into \"odd;name\" values ('it''s;');\n"
         "/* block ; comment */ select 1;;\n"
-        "  select 2  ");
+        "  select 2  ",
+        Plain());
     ASSERT_EQ(s.size(), 5u);
     EXPECT_EQ(s[0], "create table t (a varchar(9))");
     EXPECT_EQ(s[1], "insert into t values ('x;y')");
@@ -130,32 +150,160 @@ TEST(LcsqlStatements, SplitsAtSemicolonsOutsideQuotesAndComments) {
     EXPECT_EQ(s[4], "select 2");
 }
 
+// Each dialect's own quoting forms keep their ';' (and only that dialect's).
+TEST(LcsqlStatements, DialectQuotingFormsHoldTheirSemicolons) {
+    struct Case {
+        const char* url;
+        const char* script;
+        std::vector<std::string> statements;
+    };
+    const char* kBody = "create function f() returns void as $$ begin delete from accounts; end; $$ language plpgsql";
+    const std::vector<Case> cases = {
+        {"jdbc:postgresql://h/d", "select 1; create function f() returns void as $$ begin delete from accounts; end; "
+                                  "$$ language plpgsql; select 2;",
+         {"select 1", kBody, "select 2"}},
+        {"jdbc:postgresql://h/d", "select $fn$ a; $$ b; $fn$; select $x$;$x$",
+         {"select $fn$ a; $$ b; $fn$", "select $x$;$x$"}},
+        {"jdbc:postgresql://h/d", "select E'it\\'s;'; select e'\\\\'; select 2", {"select E'it\\'s;'", "select e'\\\\'", "select 2"}},
+        // A plain string keeps its backslash: the quote after it closes.
+        {"jdbc:postgresql://h/d", "select 'a\\'; select 2", {"select 'a\\'", "select 2"}},
+        // $1 and a$b are a parameter and a name, not dollar quotes.
+        {"jdbc:postgresql://h/d", "select $1; select a$b$c; select 2", {"select $1", "select a$b$c", "select 2"}},
+        {"jdbc:postgresql://h/d", "select /* a /* b; */ c; */ 1; select 2", {"select /* a /* b; */ c; */ 1", "select 2"}},
+        {"jdbc:h2:mem:x", "select $$a;b$$; select 2", {"select $$a;b$$", "select 2"}},
+        {"jdbc:h2:mem:x", "select /* a /* b; */ c; */ 1; select 2", {"select /* a /* b; */ c; */ 1", "select 2"}},
+        {"jdbc:hsqldb:mem:x", "values /* a /* b */ 1; values 2", {"values /* a /* b */ 1", "values 2"}},
+        {"jdbc:sqlite::memory:", "select /* a /* b */ 1; select 2", {"select /* a /* b */ 1", "select 2"}},
+        {"jdbc:sqlite::memory:", "select `a;b`, [c;d] from t; select 2", {"select `a;b`, [c;d] from t", "select 2"}},
+        {"jdbc:derby:memory:x", "values /* a /* b; */ c; */ 1; values 2", {"values /* a /* b; */ c; */ 1", "values 2"}},
+        // Elsewhere backquotes, brackets and dollars are plain characters.
+        {"jdbc:hsqldb:mem:x", "select '`'; select [a; select $$; select 2",
+         {"select '`'", "select [a", "select $$", "select 2"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Texts(c.script, lcsql::DialectOfUrl(c.url)), c.statements) << c.url << ": " << c.script;
+}
+
+// Cut anywhere, fed piece by piece, a script gives the same statements.
+TEST(LcsqlStatements, SameStatementsHoweverTheScriptIsCut) {
+    const std::string script =
+        "\xEF\xBB\xBFselect 1; -- c;\n/* x; */ select $t$ ; $t$, E'\\';', '--;' /* ; */;\n"
+        "\\tables a%\ninsert into \"q;\" values ($$;$$); /* a /* b */ ; */ select 2\n";
+    std::vector<std::string> whole = Texts(script, Pg());
+    ASSERT_EQ(whole.size(), 5u);
+    EXPECT_EQ(whole[0], "select 1");
+    EXPECT_EQ(whole[2], "\\tables a%");
+    for (std::size_t piece = 1; piece <= 3; ++piece) {
+        for (std::size_t first = 0; first < script.size(); ++first) {
+            lcsql::StatementSplitter splitter(Pg());
+            std::vector<lcsql::Statement> out;
+            splitter.Feed(script.substr(0, first), &out);
+            for (std::size_t at = first; at < script.size(); at += piece) splitter.Feed(script.substr(at, piece), &out);
+            std::string error;
+            ASSERT_TRUE(splitter.Finish(&out, &error)) << error;
+            std::vector<std::string> texts;
+            for (const auto& s : out) texts.push_back(s.text);
+            ASSERT_EQ(texts, whole) << "cut at " << first << ", pieces of " << piece;
+        }
+    }
+}
+
+TEST(LcsqlStatements, StatementsKnowTheirLineAndNumber) {
+    std::vector<lcsql::Statement> out;
+    std::string error;
+    ASSERT_TRUE(lcsql::SplitStatements("\n\nselect 1;\n-- only a comment;\n  select\n 2;\\tables\n", Plain(), &out,
+                                       &error));
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0].line, 3);
+    EXPECT_EQ(out[0].number, 1);
+    EXPECT_EQ(out[1].text, "-- only a comment;\n  select\n 2");
+    EXPECT_EQ(out[1].line, 4);
+    EXPECT_EQ(out[2].number, 3);
+    EXPECT_TRUE(out[2].isCommand);
+    EXPECT_FALSE(out[1].isCommand);
+}
+
+// A \tables line inside a script is a command of its own: the next
+// statement is not swallowed, and text after it on the line belongs to it.
+TEST(LcsqlStatements, BackslashCommandEndsAtItsLine) {
+    EXPECT_EQ(Texts("\\tables\nselect 1;\n  \\procedures p%\nselect 2", Plain()),
+              (std::vector<std::string>{"\\tables", "select 1", "\\procedures p%", "select 2"}));
+    EXPECT_EQ(Texts("\\tables a%; \\tables b%; select 1", Plain()),
+              (std::vector<std::string>{"\\tables a%", "\\tables b%", "select 1"}));
+    // Inside a statement a backslash is the statement's.
+    EXPECT_EQ(Texts("select '\\x',\n\\y;", Plain()), (std::vector<std::string>{"select '\\x',\n\\y"}));
+}
+
+TEST(LcsqlStatements, ScriptEndingInsideAQuoteOrCommentIsAnError) {
+    const std::vector<std::pair<std::string, lcsql::SqlDialect>> cases = {
+        {"select 1; /* never closed; select 2;", Plain()},
+        {"select 1; select 'open; select 2;", Plain()},
+        {"select 1; select \"open; select 2;", Plain()},
+        {"select 1; select $$ open; select 2;", Pg()},
+        {"select 1; select E'\\'; select 2;", Pg()},
+        {"select 1; /* /* */ still open; select 2;", Pg()},
+        {"select 1; select `open;", lcsql::DialectOfUrl("jdbc:sqlite:x")},
+    };
+    for (const auto& c : cases) {
+        auto texts = Texts(c.first, c.second);
+        ASSERT_EQ(texts.size(), 2u) << c.first;
+        EXPECT_EQ(texts[0], "select 1") << c.first;
+        EXPECT_EQ(texts[1].rfind("ERROR: the script ends inside ", 0), 0u) << texts[1];
+        EXPECT_NE(texts[1].find("line 1"), std::string::npos) << texts[1];
+    }
+    // A line comment may end the script.
+    EXPECT_EQ(Texts("select 1 -- done", Plain()), (std::vector<std::string>{"select 1 -- done"}));
+}
+
 TEST(LcsqlStatements, FeedingLineByLineGivesStatementsWhenTheyEnd) {
     lcsql::StatementSplitter splitter;
-    std::vector<std::string> out;
+    std::vector<lcsql::Statement> out;
     splitter.Feed("select 'a\n", &out);
     EXPECT_TRUE(out.empty());
     EXPECT_TRUE(splitter.InStatement());
     splitter.Feed("b;' from t;\n", &out);
     ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out[0], "select 'a\nb;' from t");
+    EXPECT_EQ(out[0].text, "select 'a\nb;' from t");
     EXPECT_FALSE(splitter.InStatement());
     splitter.Feed("-- only a comment\n", &out);
-    splitter.Finish(&out);
-    EXPECT_EQ(out.size(), 1u);
+    EXPECT_FALSE(splitter.InStatement());
+    splitter.Feed("select 'dropped\n", &out);
+    splitter.DiscardPending();  // Ctrl+C at the prompt
+    EXPECT_FALSE(splitter.InStatement());
+    splitter.Feed("select 3;\n", &out);
+    std::string error;
+    EXPECT_TRUE(splitter.Finish(&out, &error));
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[1].text, "select 3");
 }
 
-TEST(LcsqlStatements, QueriesByFirstWordOrProcedureCall) {
-    const std::set<std::string> queries = {
-        "select 1", "SELECT*from t", "  with x as (select 1) select * from x", "values (1)",
-        "table t", "-- c\nselect 1", "/* c */ Values 1", "{call p(1)}", "{?=call f()}", "execute p 1",
+TEST(LcsqlStatements, TextWithNulOrInvalidUtf8IsRefused) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"select 'caf\xC3\xA9 \xF0\x9F\x98\x80 \xE2\x82\xAC'", true},
+        {std::string("delete from nt\0 where id = 2", 29), false},
+        {"select '\xC3'", false},            // a lead byte without its continuation
+        {"select '\x80'", false},            // a stray continuation byte
+        {"select '\xC0\xAF'", false},        // an overlong form
+        {"select '\xED\xA0\x80'", false},    // a surrogate
+        {"select '\xF4\x90\x80\x80'", false},  // above U+10FFFF
+        {"select '\xF0\x9F\x98'", false},    // cut short
     };
-    const std::set<std::string> others = {
-        "insert into t values (1)", "create table selected (a int)", "update t set a = 1",
-        "selection", "delete from t", "call p()",
-    };
-    for (const auto& q : queries) EXPECT_TRUE(lcsql::IsQueryStatement(q)) << q;
-    for (const auto& o : others) EXPECT_FALSE(lcsql::IsQueryStatement(o)) << o;
+    for (const auto& c : cases) {
+        std::string why;
+        EXPECT_EQ(lcsql::CheckStatementText(c.first, &why), c.second) << c.first;
+        EXPECT_EQ(why.empty(), c.second) << why;
+    }
+    std::string why;
+    lcsql::CheckStatementText(std::string("ab\0c", 4), &why);
+    EXPECT_NE(why.find("NUL"), std::string::npos);
+}
+
+TEST(LcsqlStatements, HeadlineIsTheFirstLineAfterComments) {
+    EXPECT_EQ(lcsql::StatementHeadline("-- note\n/* x */ select a,\n  b from t"), "select a, ...");
+    EXPECT_EQ(lcsql::StatementHeadline("select 1"), "select 1");
+    EXPECT_EQ(lcsql::StatementHeadline(std::string(70, 'x'), 60), std::string(60, 'x') + "...");
+    // Cut at a character boundary.
+    EXPECT_EQ(lcsql::StatementHeadline("\xC3\xA9\xC3\xA9", 3), "\xC3\xA9...");
 }
 
 TEST(LcsqlOutput, ValuesPrintByTheirType) {
@@ -225,7 +373,6 @@ TEST(LcsqlOutput, FloatingValuesReadBackToTheSameValue) {
     for (double d : doubles) {
         std::string text = lcsql::ShortestDouble(d);
         EXPECT_EQ(std::strtod(text.c_str(), nullptr), d) << text;
-        // One place fewer no longer reads back (or the text is already minimal).
         EXPECT_LE(text.size(), 24u);
     }
     EXPECT_EQ(lcsql::ShortestDouble(100.0), "100");
@@ -243,6 +390,54 @@ TEST(LcsqlOutput, FloatingValuesReadBackToTheSameValue) {
     EXPECT_EQ(lcsql::ShortestFloat(1.0f / 3), "0.33333334");
 }
 
+// The texts as lcsql wrote them before it used the standard library's
+// shortest conversion: the fewest %e digits that read back, then %f or %g.
+template <typename T>
+std::string OldShortest(T value, int maxDigits, T (*parse)(const char*)) {
+    char text[64];
+    int digits = 1;
+    for (; digits <= maxDigits; ++digits) {
+        std::snprintf(text, sizeof text, "%.*e", digits - 1, static_cast<double>(value));
+        if (parse(text) == value) break;
+    }
+    if (digits > maxDigits) digits = maxDigits;
+    std::snprintf(text, sizeof text, "%.*e", digits - 1, static_cast<double>(value));
+    const char* e = std::strchr(text, 'e');
+    if (!e) return text;
+    int exponent = std::atoi(e + 1);
+    if (exponent < -5 || exponent > 16) {
+        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+        return text;
+    }
+    int places = digits - 1 - exponent;
+    std::snprintf(text, sizeof text, "%.*f", places > 0 ? places : 0, static_cast<double>(value));
+    return text;
+}
+
+double ParseD(const char* t) { return std::strtod(t, nullptr); }
+float ParseF(const char* t) { return std::strtof(t, nullptr); }
+
+TEST(LcsqlOutput, ShortestFormsAreTheTextsOfTheEarlierSearch) {
+    std::mt19937_64 random(20240229);
+    std::vector<double> doubles = {0.0, -0.0, 1e16, 9999999999999998.0, 1e17, 1e-5, 1.5e-6, 123456.789,
+                                   5e-324, 1.7976931348623157e308, 0.30000000000000004, 2.0 / 3};
+    std::vector<float> floats = {0.0f, 1e16f, 1e-5f, 3.4028235e38f, 1.17549435e-38f, 0.3f, 7.0f / 3};
+    for (int i = 0; i < 20000; ++i) {
+        uint64_t bits = random();
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        if (std::isfinite(d)) doubles.push_back(d);
+        // Values of every magnitude as data holds them, too.
+        doubles.push_back(static_cast<double>(random() % 100000000) / std::pow(10.0, static_cast<int>(random() % 12)));
+        uint32_t fbits = static_cast<uint32_t>(random());
+        float f;
+        std::memcpy(&f, &fbits, sizeof f);
+        if (std::isfinite(f)) floats.push_back(f);
+    }
+    for (double d : doubles) ASSERT_EQ(lcsql::ShortestDouble(d), OldShortest<double>(d, 17, &ParseD)) << d;
+    for (float f : floats) ASSERT_EQ(lcsql::ShortestFloat(f), OldShortest<float>(f, 9, &ParseF)) << f;
+}
+
 TEST(LcsqlOutput, CsvFollowsRfc4180) {
     EXPECT_EQ(lcsql::CsvField("plain"), "plain");
     EXPECT_EQ(lcsql::CsvField("a,b"), "\"a,b\"");
@@ -250,24 +445,24 @@ TEST(LcsqlOutput, CsvFollowsRfc4180) {
     EXPECT_EQ(lcsql::CsvField("two\nlines"), "\"two\nlines\"");
     EXPECT_EQ(lcsql::CsvField(" padded"), "\" padded\"");
 
-    std::ostringstream out;
+    lcsql::StringSink out;
     lcsql::CsvPrinter printer(out);
     printer.Begin({{"id", true}, {"name, full", false}});
     printer.Row({Cell("1"), Cell()});           // NULL: an empty field
     printer.Row({Cell("2"), Cell("")});         // an empty text: a quoted empty field
     printer.Row({Cell("3"), Cell("\xC3\xA9t\xC3\xA9")});
-    printer.End();
-    EXPECT_EQ(out.str(), "id,\"name, full\"\r\n1,\r\n2,\"\"\r\n3,\xC3\xA9t\xC3\xA9\r\n");
+    printer.End(true);
+    EXPECT_EQ(out.text, "id,\"name, full\"\r\n1,\r\n2,\"\"\r\n3,\xC3\xA9t\xC3\xA9\r\n");
 }
 
 TEST(LcsqlOutput, TableAlignsByCharactersAndCountsRows) {
-    std::ostringstream out;
+    lcsql::StringSink out;
     lcsql::TablePrinter printer(out);
     printer.Begin({{"id", true}, {"name", false}});
     printer.Row({Cell("1"), Cell("\xC3\xA9t\xC3\xA9")});  // three characters, five bytes
     printer.Row({Cell("100"), Cell()});
-    printer.End();
-    EXPECT_EQ(out.str(),
+    printer.End(true);
+    EXPECT_EQ(out.text,
               " id | name\n"
               "----+-----\n"
               "  1 | \xC3\xA9t\xC3\xA9\n"
@@ -275,9 +470,79 @@ TEST(LcsqlOutput, TableAlignsByCharactersAndCountsRows) {
               "(2 rows)\n");
 }
 
+// Widths come from the first rows only; later rows stream out with them,
+// and a result cut short says so in its count.
+TEST(LcsqlOutput, TableMeasuresTheFirstBlockAndSaysWhenIncomplete) {
+    lcsql::StringSink out;
+    lcsql::TablePrinter printer(out, 2);
+    printer.Begin({{"n", true}, {"text", false}, {"last", false}});
+    printer.Row({Cell("1"), Cell("ab"), Cell("x")});
+    EXPECT_EQ(out.Buffer() + out.text, "");  // still measuring
+    printer.Row({Cell("22"), Cell(), Cell("y")});
+    EXPECT_EQ(out.text + out.Buffer(), " n | text | last\n---+------+-----\n 1 | ab   | x\n22 | NULL | y\n");
+    printer.Row({Cell("333"), Cell("wider"), Cell("z")});
+    printer.End(false);
+    EXPECT_EQ(out.text.substr(out.text.find("22 |")),
+              "22 | NULL | y\n333 | wider | z\n(3 rows, incomplete)\n");
+}
+
+// A sink whose writes fail from the second on, as a full disk does.
+class FailingSink : public lcsql::OutputSink {
+public:
+    int writes = 0;
+
+protected:
+    bool WriteBytes(const char*, std::size_t) override { return ++writes == 1; }
+};
+
+TEST(LcsqlOutput, AFailedWriteIsKeptAndNothingMoreIsWritten) {
+    FailingSink sink;
+    lcsql::CsvPrinter printer(sink);
+    printer.Begin({{"v", false}});
+    std::string big(lcsql::OutputSink::kBlockBytes, 'x');
+    printer.Row({Cell(big)});  // the first block: written
+    EXPECT_FALSE(sink.Failed());
+    printer.Row({Cell(big)});  // the second: fails
+    EXPECT_TRUE(sink.Failed());
+    printer.Row({Cell("late")});
+    printer.End(true);
+    EXPECT_EQ(sink.writes, 2);
+    EXPECT_FALSE(sink.Flush());
+}
+
 TEST(LcsqlOutput, ErrorLineKeepsOneLine) {
     EXPECT_EQ(lcsql::ErrorLine("Table \"X\" not found;\r\nSQL statement:\nselect", -1, 42102),
               "error: Table \"X\" not found;  SQL statement: select [SqlCode -1, ReturnCode 42102]");
+    EXPECT_EQ(lcsql::ErrorLine("bad", -1, 999, "a.sql:3: statement 2 (select x)"),
+              "error: a.sql:3: statement 2 (select x): bad [SqlCode -1, ReturnCode 999]");
+}
+
+TEST(LcsqlOptions, PasswordsInTheArgumentsAreFound) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> found;
+    };
+    const std::vector<Case> cases = {
+        {{"--driver", "d", "--url", "jdbc:postgresql://h/db?user=u&password=secret"}, {"--url"}},
+        {{"--driver", "d", "--url", "jdbc:x://u:secret@h/db"}, {"--url"}},
+        {{"--driver", "d", "--url", "jdbc:h2:mem:x;PASSWORD = s"}, {"--url"}},
+        {{"--dbparm", "Properties='user=u;pwd=s'"}, {"--dbparm Properties"}},
+        {{"--dbparm", "Properties=password=s"}, {"--dbparm Properties"}},
+        {{"--driver", "d", "--url", "jdbc:x://u@h/db?passwordless=1"}, {}},
+        {{"--driver", "d", "--url", "jdbc:postgresql://h:5432/db", "--password-env", "PW"}, {}},
+    };
+    for (const Case& c : cases) {
+        Options o;
+        ASSERT_EQ(Parse(c.args, &o), ParseResult::kRun);
+        EXPECT_EQ(lcsql::PasswordArguments(o), c.found) << c.args.back();
+    }
+}
+
+TEST(LcsqlOptions, UsageTellsExitCodesEnvironmentAndPasswords) {
+    std::string usage = lcsql::UsageText();
+    for (const char* part : {"--password-env", "process list", "0 when every statement succeeded", "1 when",
+                             "2 for bad usage", "CLASSPATH", "LC_JVM_OPTIONS", "LC_REGISTRY_FILE"})
+        EXPECT_NE(usage.find(part), std::string::npos) << part;
 }
 
 std::set<std::string> g_files;

@@ -121,8 +121,12 @@ int32_t Connection::Describe(const std::string& sql, std::vector<Bound>* bound) 
     if (rc != 0) return rc;
     rc = Request(22);
     if (rc != 0) return rc;
+    if (bound) BindDescriptors(bound);
+    return 0;
+}
+
+void Connection::BindDescriptors(std::vector<Bound>* bound) {
     auto descriptors = Descriptors();
-    if (!bound) return 0;
     bound->assign(descriptors.size(), Bound());
     for (std::size_t i = 0; i < descriptors.size(); ++i) {
         auto* d = const_cast<ColumnDescriptor*>(descriptors[i]);
@@ -131,7 +135,6 @@ int32_t Connection::Describe(const std::string& sql, std::vector<Bound>* bound) 
         d->DataAddress = (*bound)[i].data.data();
         d->IndicatorAddress = &(*bound)[i].indicator;
     }
-    return 0;
 }
 
 std::vector<const ColumnDescriptor*> Connection::Descriptors() const {

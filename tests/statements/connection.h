@@ -61,6 +61,8 @@ public:
     // Prepares `sql` (2) and describes it (22); the ReturnCode of the first
     // that fails, else 0. The descriptors get variables of `bound`.
     int32_t Describe(const std::string& sql, std::vector<Bound>* bound);
+    // Gives the descriptors of the last describe variables of `bound`.
+    void BindDescriptors(std::vector<Bound>* bound);
     // The descriptors of the last describe.
     std::vector<const ColumnDescriptor*> Descriptors() const;
     // The error text of the last request.

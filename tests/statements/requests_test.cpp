@@ -125,6 +125,57 @@ TEST_F(H2Requests, ExecuteAfterDescribeKeepsTheRowsOfTheDescribe) {
     EXPECT_EQ(c().Request(23), 1);
 }
 
+// A host that does not know beforehand whether a statement gives rows runs
+// it (5), asks for its columns (53) and describes only then (22): the
+// statement runs once. Without the count in between, 22 runs it again.
+TEST_F(H2Requests, DescribeAfterExecuteAndColumnCountDoesNotRunTheStatementAgain) {
+    c().Exec("create sequence s");
+    auto nextValue = [&](bool count) -> int32_t {
+        if (c().Request(2, "select cast(next value for s as integer)") != 0 ||
+            c().Request(5) != 0)
+            return -1;
+        if (count) {
+            if (c().Request(53) != 0) return -1;
+            EXPECT_EQ(Read(c().block()->ResultValue), 1u);
+        }
+        if (c().Request(22) != 0) return -1;
+        std::vector<Bound> v;
+        c().BindDescriptors(&v);
+        if (c().Request(23) != 0) return -1;
+        int32_t value;
+        std::memcpy(&value, v[0].data.data(), 4);
+        EXPECT_EQ(c().Request(23), 1);
+        return value;
+    };
+    EXPECT_EQ(nextValue(true), 1) << c().Error();
+    EXPECT_EQ(nextValue(false), 3) << c().Error();  // 2 by the execute, 3 by the describe
+    EXPECT_EQ(nextValue(true), 4) << c().Error();
+
+    // A statement without a result set counts no columns and keeps its affected rows.
+    c().Exec("create table t (a integer)");
+    ASSERT_EQ(c().Request(2, "insert into t values (1), (2)"), 0);
+    ASSERT_EQ(c().Request(5), 0) << c().Error();
+    ASSERT_EQ(c().Request(53), 0) << c().Error();
+    EXPECT_EQ(Read(c().block()->ResultValue), 0u);
+    ASSERT_EQ(c().Request(38), 0);
+    EXPECT_EQ(Read(c().block()->ResultValue), 2u);
+
+    // A row set read from is not described as it stands: 22 runs the statement again.
+    ASSERT_EQ(c().Request(2, "select cast(next value for s as integer) from system_range(1, 2)"), 0);
+    ASSERT_EQ(c().Request(5), 0);
+    ASSERT_EQ(c().Request(53), 0);
+    ASSERT_EQ(c().Request(22), 0) << c().Error();
+    std::vector<Bound> v;
+    c().BindDescriptors(&v);
+    ASSERT_EQ(c().Request(23), 0);
+    ASSERT_EQ(c().Request(22), 0) << c().Error();
+    c().BindDescriptors(&v);
+    ASSERT_EQ(c().Request(23), 0);
+    int32_t value;
+    std::memcpy(&value, v[0].data.data(), 4);
+    EXPECT_EQ(value, 7);  // 5 and 6 by the first run, 7 and 8 by the describe's
+}
+
 TEST_F(H2Requests, ExecuteImmediateReportsAffectedRowsAndRefusesEmptyText) {
     c().Exec("create table t (a integer)");
     c().Exec("insert into t values (1), (2), (3)");

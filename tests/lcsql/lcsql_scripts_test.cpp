@@ -1,0 +1,308 @@
+// lcsql run as a process on scripts as users write them for PostgreSQL, H2
+// and SQLite: each case runs on a database of its own, and what the
+// database then holds is read back with a second lcsql run. Then exact
+// values at the edges of BIGINT and NUMERIC(38,10) on the five databases,
+// and output that cannot be written: a pipe whose reader has gone and a
+// full disk. This executable starts no VM; each lcsql run starts its own.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "lcsql_process.h"
+
+namespace {
+
+using lcsqltest::CsvRows;
+using lcsqltest::Output;
+using lcsqltest::Process;
+using lcsqltest::RunLcsql;
+
+// The databases of the script cases.
+enum : unsigned { kPg = 1, kH2 = 2, kSqlite = 4, kAll = kPg | kH2 | kSqlite };
+
+// Where a case's database lies and how lcsql reaches it.
+struct Target {
+    const char* name;
+    unsigned bit;
+};
+
+const Target kTargets[] = {{"PostgreSQL", kPg}, {"H2", kH2}, {"SQLite", kSqlite}};
+
+// The rows every case starts from.
+const char kSetup[] =
+    "create table t (id integer, v varchar(40));\n"
+    "insert into t values (1, 'a');\n"
+    "insert into t values (2, 'b');\n"
+    "insert into t values (3, 'c');\n";
+
+const char kIds[] = "select id from t order by id";
+
+struct ScriptCase {
+    const char* name;
+    unsigned databases;             // where the case runs
+    std::string script;             // run after kSetup, in the same script
+    bool asFile;                    // through -f (else on standard input)
+    int status;                     // lcsql's exit status
+    std::string printed;            // a text the CSV output must hold ("" for none)
+    const char* errorHolds;         // a text the error output must hold (null: it must be empty)
+    const char* check;              // read back with a second run
+    std::vector<std::string> rows;  // the rows it must give
+};
+
+std::vector<ScriptCase> Cases() {
+    using Rows = std::vector<std::string>;
+    return {
+        {"DollarQuotedTextHoldsItsSemicolons", kPg | kH2,
+         "insert into t values (4, $$x; delete from t; y$$);\n", true, 0, "", nullptr,
+         "select v from t where id = 4", Rows{"x; delete from t; y"}},
+        {"FunctionBodyIsNotRunWhenCreated", kPg,
+         "create function wipe() returns integer language plpgsql as $$\n"
+         "begin\n  delete from t;\n  return 1;\nend;\n$$;\n",
+         true, 0, "", nullptr, kIds, Rows{"1", "2", "3"}},
+        {"TaggedDollarQuotes", kPg,
+         "create function f() returns text language sql as $fn$ select 'x; $$ y'::text $fn$;\n"
+         "insert into t values (4, f());\n",
+         true, 0, "", nullptr, "select v from t where id = 4", Rows{"x; $$ y"}},
+        {"EscapeStringHoldsAQuoteAndASemicolon", kPg, "insert into t values (4, E'it\\'s; ok');\n", true, 0, "",
+         nullptr, "select v from t where id = 4", Rows{"it's; ok"}},
+        {"CommentsAndQuotesHoldingSemicolons", kAll,
+         "insert /* ; */ into t values (4, 'a;b'); -- delete from t;\n"
+         "insert into t values (5, 'it''s;') /* ; delete from t; */;\n",
+         true, 0, "", nullptr, "select v from t where id >= 4 order by id", Rows{"a;b", "it's;"}},
+        {"NulByteIsRefusedAndTheScriptGoesOn", kAll,
+         std::string("delete from t") + '\0' + " where id = 2;\ninsert into t values (4, 'd');\n", true, 1, "",
+         "holds a NUL byte", kIds, Rows{"1", "2", "3", "4"}},
+        {"InvalidUtf8IsRefused", kAll, "insert into t values (4, 'caf\xE9');\n", true, 1, "", "not valid UTF-8", kIds,
+         Rows{"1", "2", "3"}},
+        {"ByteOrderMarkBeforeAQuery", kAll, "select v from t where id = 1;\n", false, 0, "\r\na\r\n", nullptr, kIds,
+         Rows{"1", "2", "3"}},
+        {"WithDeleteReturningRows", kPg,
+         "with d as (delete from t where id = 2 returning id) select count(*) as n from d;\n", true, 0, "\r\n1\r\n",
+         nullptr, kIds, Rows{"1", "3"}},
+        {"WithDeleteWithoutRows", kSqlite, "with x(k) as (select 2) delete from t where id in (select k from x);\n",
+         true, 0, "", nullptr, kIds, Rows{"1", "3"}},
+        {"WithUpdateWithoutReturning", kPg, "with u as (update t set v = 'z' where id = 1) select 7 as seven;\n", true,
+         0, "\r\n7\r\n", nullptr, "select v from t where id = 1", Rows{"z"}},
+        {"SelectInto", kPg, "select * into t2 from t where id < 3;\n", true, 0, "", nullptr,
+         "select count(*) from t2", Rows{"2"}},
+        {"InsertReturning", kPg | kSqlite, "insert into t values (9, 'r') returning id;\n", true, 0, "\r\n9\r\n",
+         nullptr, kIds, Rows{"1", "2", "3", "9"}},
+        {"InsertInsideAQuery", kH2, "select id from final table (insert into t values (9, 'r'));\n", true, 0,
+         "\r\n9\r\n", nullptr, kIds, Rows{"1", "2", "3", "9"}},
+        {"ShowGivesRows", kPg, "show server_encoding;\n", true, 0, "\r\nUTF8\r\n", nullptr, kIds,
+         Rows{"1", "2", "3"}},
+        {"ShowTablesGivesRows", kH2, "show tables;\n", true, 0, "\r\nT,PUBLIC\r\n", nullptr, kIds,
+         Rows{"1", "2", "3"}},
+        {"ExplainGivesRows", kPg, "explain select * from t;\n", true, 0, "Seq Scan on t", nullptr, kIds,
+         Rows{"1", "2", "3"}},
+        {"ExplainQueryPlanGivesRows", kSqlite, "explain query plan select * from t;\n", true, 0, "SCAN", nullptr,
+         kIds, Rows{"1", "2", "3"}},
+        {"ParenthesisedQuery", kPg | kH2, "(select v from t where id = 3);\n", true, 0, "\r\nc\r\n", nullptr, kIds,
+         Rows{"1", "2", "3"}},
+        {"UnterminatedCommentIsAnError", kAll,
+         "insert into t values (4, 'd');\n/* never closed\ninsert into t values (5, 'e');\n", true, 1, "",
+         "ends inside a comment", kIds, Rows{"1", "2", "3", "4"}},
+        {"UnterminatedQuoteIsAnError", kAll, "insert into t values (4, 'd);\n", true, 1, "",
+         "ends inside a quoted text", kIds, Rows{"1", "2", "3"}},
+        {"TablesCommandInAFileKeepsTheNextStatement", kAll, "\\tables\ninsert into t values (4, 'd');\n", true, 0,
+         "", nullptr, kIds, Rows{"1", "2", "3", "4"}},
+    };
+}
+
+// A database of its own for each case: a schema on the PostgreSQL server,
+// a file of H2 or SQLite in a fresh folder.
+class LcsqlScripts : public ::testing::TestWithParam<Target> {
+protected:
+    void SetUp() override {
+        if (GetParam().bit == kPg) {
+            url_ = std::getenv("LC_PG_URL") ? std::getenv("LC_PG_URL") : "";
+            const char* user = std::getenv("LC_PG_USER");
+            const char* password = std::getenv("LC_PG_PASSWORD");
+            if (url_.empty() || !user || !password) GTEST_SKIP() << "no PostgreSQL server (LC_PG_URL unset)";
+            user_ = user;
+            setenv("LCSQL_SCRIPTS_PW", password, 1);
+        }
+        char folder[] = "/tmp/lcsql-scripts.XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        folder_ = folder;
+    }
+    void TearDown() override {
+        if (!folder_.empty()) std::system(("rm -rf '" + folder_ + "'").c_str());
+    }
+
+    // The lcsql options that reach database number `n`, with `more` after them.
+    std::vector<std::string> Connect(int n, std::vector<std::string> more) const {
+        std::vector<std::string> args;
+        std::string name = "lcsql_case_" + std::to_string(n);
+        switch (GetParam().bit) {
+            case kPg:
+                args = {"--driver", "org.postgresql.Driver", "--url",
+                        url_ + (url_.find('?') == std::string::npos ? "?" : "&") + "currentSchema=" + name,
+                        "--user", user_, "--password-env", "LCSQL_SCRIPTS_PW"};
+                break;
+            case kH2: args = {"--driver", "org.h2.Driver", "--url", "jdbc:h2:" + folder_ + "/" + name}; break;
+            default: args = {"--driver", "org.sqlite.JDBC", "--url", "jdbc:sqlite:" + folder_ + "/" + name + ".db"};
+        }
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    }
+
+    // Makes database number `n` empty (on PostgreSQL a new schema).
+    void Fresh(int n) const {
+        if (GetParam().bit != kPg) return;
+        std::string schema = "lcsql_case_" + std::to_string(n);
+        Process made = RunLcsql(Connect(n, {"-e", "drop schema if exists " + schema + " cascade", "-e",
+                                            "create schema " + schema}));
+        ASSERT_EQ(made.status, 0) << made.err;
+    }
+
+    std::string url_, user_, folder_;
+};
+
+TEST_P(LcsqlScripts, EachCaseLeavesTheDatabaseAsTheScriptSays) {
+    std::vector<ScriptCase> cases = Cases();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const ScriptCase& c = cases[i];
+        if (!(c.databases & GetParam().bit)) continue;
+        SCOPED_TRACE(c.name);
+        int n = static_cast<int>(i);
+        Fresh(n);
+        std::string script = kSetup + c.script;
+        if (std::string(c.name) == "ByteOrderMarkBeforeAQuery") script = "\xEF\xBB\xBF" + script;
+        Process run;
+        if (c.asFile) {
+            std::string file = folder_ + "/script.sql";
+            FILE* f = std::fopen(file.c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            std::fwrite(script.data(), 1, script.size(), f);
+            std::fclose(f);
+            run = RunLcsql(Connect(n, {"--csv", "-f", file}));
+        } else {
+            run = RunLcsql(Connect(n, {"--csv"}), script);
+        }
+        EXPECT_EQ(run.status, c.status) << run.err;
+        if (!c.printed.empty()) {
+            EXPECT_NE(run.out.find(c.printed), std::string::npos) << run.out;
+        }
+        if (c.errorHolds) {
+            EXPECT_NE(run.err.find(c.errorHolds), std::string::npos) << run.err;
+        } else {
+            EXPECT_EQ(run.err, "");
+        }
+        Process check = RunLcsql(Connect(n, {"--csv", "-e", c.check}));
+        EXPECT_EQ(check.status, 0) << check.err;
+        EXPECT_EQ(CsvRows(check.out), c.rows) << check.out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, LcsqlScripts, ::testing::ValuesIn(kTargets),
+                         [](const ::testing::TestParamInfo<Target>& info) { return std::string(info.param.name); });
+
+// A failed statement names itself: where it stands and how it starts.
+TEST(LcsqlErrors, ErrorLineNamesTheStatementAndItsLine) {
+    Process run = RunLcsql({"--csv"}, "values (1);\n\n  select *\n  from no_such_table;\nvalues (2);\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind("error: stdin:3: statement 2 (select * ...): ", 0), 0u) << run.err;
+    EXPECT_NE(run.out.find("\r\n2\r\n"), std::string::npos) << run.out;  // the script went on
+}
+
+// The driver's text of every value, however many digits it has.
+struct ExactCase {
+    const char* name;
+    std::vector<std::string> connect;
+    const char* numericType;            // the widest NUMERIC the database takes with 10 places
+    std::vector<std::string> literals;  // the three NUMERIC values inserted
+    std::vector<std::string> rows;      // the CSV rows read back
+};
+
+TEST(LcsqlExactValues, BigintEdgesAndWideDecimalsPrintExactly) {
+    const std::vector<std::string> literals = {"-0.0000000001", "1234567890123456789012345678.1234567890",
+                                               "9999999999999999999999999999.9999999999"};
+    std::vector<std::string> rows;
+    const char* bigints[] = {"-9223372036854775808", "0", "9223372036854775807"};
+    for (int i = 0; i < 3; ++i) rows.push_back(std::string(bigints[i]) + "," + literals[i]);
+    std::vector<ExactCase> cases = {
+        {"H2", {}, "numeric(38,10)", literals, rows},
+        {"HSQLDB", {"--driver", "org.hsqldb.jdbc.JDBCDriver", "--url", "jdbc:hsqldb:mem:exact", "--user", "SA"},
+         "numeric(38,10)", literals, rows},
+        // Derby's decimals end at 31 digits.
+        {"Derby", {"--driver", "org.apache.derby.jdbc.EmbeddedDriver", "--url", "jdbc:derby:memory:exact;create=true"},
+         "numeric(31,10)", {"-0.0000000001", "123456789012345678901.1234567890", "999999999999999999999.9999999999"},
+         {"-9223372036854775808,-0.0000000001", "0,123456789012345678901.1234567890",
+          "9223372036854775807,999999999999999999999.9999999999"}},
+        // SQLite keeps a NUMERIC of this size as a floating value: its text
+        // is the driver's decimal of the value SQLite holds.
+        {"SQLite", {"--driver", "org.sqlite.JDBC", "--url", "jdbc:sqlite::memory:"}, "numeric(38,10)", literals,
+         {"-9223372036854775808,-0.00000000010", "0,1234567890123456900000000000",
+          "9223372036854775807,10000000000000000000000000000"}},
+    };
+    const char* pg = std::getenv("LC_PG_URL");
+    if (pg && std::getenv("LC_PG_USER") && std::getenv("LC_PG_PASSWORD")) {
+        setenv("LCSQL_EXACT_PW", std::getenv("LC_PG_PASSWORD"), 1);
+        cases.push_back({"PostgreSQL",
+                         {"--driver", "org.postgresql.Driver", "--url", pg, "--user", std::getenv("LC_PG_USER"),
+                          "--password-env", "LCSQL_EXACT_PW", "-e", "drop table if exists lcsql_exact"},
+                         "numeric(38,10)", literals, rows});
+    } else {
+        std::cout << "PostgreSQL left out: no server (LC_PG_URL unset)\n";
+    }
+    for (const ExactCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = c.connect;
+        std::vector<std::string> sql = {"create table lcsql_exact (k integer, b bigint, n " +
+                                        std::string(c.numericType) + ")"};
+        for (int i = 0; i < 3; ++i)
+            sql.push_back("insert into lcsql_exact values (" + std::to_string(i) + ", " + bigints[i] + ", " +
+                          c.literals[i] + ")");
+        sql.push_back("select b, n from lcsql_exact order by k");
+        for (const std::string& text : sql) {
+            args.push_back("-e");
+            args.push_back(text);
+        }
+        args.push_back("--csv");
+        Process run = RunLcsql(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(CsvRows(run.out), c.rows) << run.out;
+    }
+}
+
+// A reader that goes away ends lcsql as it ends other programs in a pipe:
+// at once, by the signal, with no later statement run.
+TEST(LcsqlOutputFailures, ClosedPipeEndsTheRunBeforeTheNextStatement) {
+    char folder[] = "/tmp/lcsql-pipe.XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::vector<std::string> db = {"--driver", "org.h2.Driver", "--url", std::string("jdbc:h2:") + folder + "/db"};
+    auto with = [&](std::vector<std::string> more) {
+        std::vector<std::string> args = db;
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
+    Process run = RunLcsql(with({"--csv", "-e", "select x from system_range(1, 2000000)", "-e",
+                                 "create table later (a integer)"}),
+                           "", Output::kFirstLine);
+    EXPECT_EQ(run.signal, SIGPIPE) << "status " << run.status << ": " << run.err;
+    EXPECT_EQ(run.out, "X\r\n");
+    Process check =
+        RunLcsql(with({"--csv", "-e", "select count(*) from information_schema.tables where table_name = 'LATER'"}));
+    EXPECT_EQ(CsvRows(check.out), std::vector<std::string>{"0"}) << check.err;
+
+    // A full disk: an error, a failed status, and nothing more run.
+    for (bool csv : {true, false}) {
+        std::vector<std::string> args = with({"-e", "select 1 as one", "-e", "create table later (a integer)"});
+        if (csv) args.push_back("--csv");
+        Process full = RunLcsql(args, "", Output::kDevFull);
+        EXPECT_EQ(full.status, 1);
+        EXPECT_NE(full.err.find("error: cannot write the results: No space left on device"), std::string::npos)
+            << full.err;
+    }
+    check =
+        RunLcsql(with({"--csv", "-e", "select count(*) from information_schema.tables where table_name = 'LATER'"}));
+    EXPECT_EQ(CsvRows(check.out), std::vector<std::string>{"0"}) << check.err;
+    std::system((std::string("rm -rf '") + folder + "'").c_str());
+}
+
+}  // namespace
