@@ -6,11 +6,12 @@
 #include "cppgen/cpp_emitters.h"
 #include "cppgen/results.h"
 #include "cppgen/snippets_support.h"
+#include "cppgen/type_names.h"
 
 namespace {
 
-// BASE: prefix + the ancestor's own name when the ancestor is a user
-// class, else "LCInstance". A failing call leaves "LCInstance" and is
+// BASE: prefix + the ancestor's C++ class name when the ancestor is a
+// user class, else "LCInstance". A failing call leaves "LCInstance" and is
 // returned.
 int32_t BaseName(LCIClassDef* cls, const std::string& prefix, std::string* base) {
     *base = "LCInstance";
@@ -20,9 +21,12 @@ int32_t BaseName(LCIClassDef* cls, const std::string& prefix, std::string* base)
     int32_t system = 1;
     r = ancestor->GetIsSystemType(&system);
     if (r < 0 || system != 0) return r < 0 ? r : lcg::kOk;
+    // The ancestor's proxy is named by its cleaned class name, as every
+    // proxy is, so a nested or quoted run-time name still names it.
+    LCCPPTypeNameMapper mapper;
     LCIString* name = nullptr;
     std::string text;
-    r = lcg::TakeText(ancestor->GetName(&name), name, &text);
+    r = lcg::TakeText(mapper.GetClassName(ancestor.get(), &name), name, &text);
     if (r < 0) return r;
     *base = lcg::BoundedName(prefix + text);
     return lcg::kOk;
@@ -44,12 +48,25 @@ int32_t GetNames(LCIClassDef* cls, LCGNameValueList& options, ClassNames* names,
     return BaseName(cls, names->prefix, &names->base);
 }
 
+// Explicit specializations of the array template's constructor and element
+// accessors for the proxy: declared after the class in the header, so that
+// every user of LCArray<proxy> calls them, and defined in the source.
+const char* const kSpecialization = "template<> ";
+
+void DeclareArrayPart(lcg::TextOut& out, const std::string& full) {
+    out.Row() << kSpecialization << "LCArray<" << full << ">::LCArray( const LCArrayBoundsList & boundsList );";
+    out.Row() << kSpecialization << "LCBOOL LCArray<" << full << ">::GetValueAt( LCLONG * pOffsets, LCLONG dims, "
+              << full << " & value ) const;";
+    out.Row() << kSpecialization << "LCBOOL LCArray<" << full << ">::SetValueAt( LCLONG * pOffsets, LCLONG dims, const "
+              << full << " & value );";
+}
+
 // The array template's constructor and element accessors for the proxy.
 void WriteArrayPart(lcg::TextOut& out, const std::string& full) {
     const LCCPPSnippets& s = out.S();
     const char* t = s.Tab();
     std::string tt = std::string(t) + t;
-    out.Row() << "LCArray<" << full << ">::LCArray( const LCArrayBoundsList & boundsList ) :";
+    out.Row() << kSpecialization << "LCArray<" << full << ">::LCArray( const LCArrayBoundsList & boundsList ) :";
     out.Row() << t << "LCUnknown( )";
     out.Row() << s.OpenBrace();
     out.Row() << t << "LCISession * pSession = ";
@@ -66,7 +83,7 @@ void WriteArrayPart(lcg::TextOut& out, const std::string& full) {
     out.Row() << t << "if (pThis) pThis->Release( );";
     out.Row() << s.CloseBrace();
     out.Row();
-    out.Row() << "LCBOOL LCArray<" << full << ">::GetValueAt(";
+    out.Row() << kSpecialization << "LCBOOL LCArray<" << full << ">::GetValueAt(";
     out.Row() << t << "LCLONG * pOffsets,";
     out.Row() << t << "LCLONG dims,";
     out.Row() << t << full << " & value ) const";
@@ -88,7 +105,7 @@ void WriteArrayPart(lcg::TextOut& out, const std::string& full) {
     out.Row() << t << s.IfSucceeded();
     out.Row() << tt << s.AssignResult() << "plc__VALUE->GetValueAsInstance(&plc__INSTANCE);";
     out.Row() << t << s.IfSucceeded();
-    out.Row() << tt << s.AssignResult() << "SetInterfaceOn(value, plc__INSTANCE);";
+    out.Row() << tt << s.AssignResult() << "SetInterfaceOn(value, plc__INSTANCE) ? LCRESULT_OK : LCRESULT_FAIL;";
     out.Row();
     out.Row() << t << "if (plc__INSTANCE) plc__INSTANCE->Release( );";
     out.Row() << t << "if (plc__VALUE) plc__VALUE->Release( );";
@@ -97,7 +114,7 @@ void WriteArrayPart(lcg::TextOut& out, const std::string& full) {
     out.Row() << s.CloseBrace();
     out.Row();
     out.Row();
-    out.Row() << "LCBOOL LCArray<" << full << ">::SetValueAt(";
+    out.Row() << kSpecialization << "LCBOOL LCArray<" << full << ">::SetValueAt(";
     out.Row() << t << "LCLONG * pOffsets,";
     out.Row() << t << "LCLONG dims,";
     out.Row() << t << "const " << full << " & value )";
@@ -169,9 +186,14 @@ int32_t LCCPPClassHeaderEmitter::Emit(std::ostream& stream, LCGNameValueList& op
         out.Row() << t << "public:";
         out.Row();
         out.Row();
-        lcg::EmitMembers(variables_, &LCCPPVariableHeaderEmitter::GetEmitterClassName, stream, options);
-        lcg::EmitMembers(scripts_, &LCCPPScriptHeaderEmitter::GetEmitterClassName, stream, options);
+        int32_t m = lcg::EmitMembers(variables_, lcg::MemberKind::kVariable,
+                                     &LCCPPVariableHeaderEmitter::GetEmitterClassName, n.raw, stream, options);
+        int32_t m2 = lcg::EmitMembers(scripts_, lcg::MemberKind::kScript,
+                                      &LCCPPScriptHeaderEmitter::GetEmitterClassName, n.raw, stream, options);
+        if (r >= 0) r = m < 0 ? m : m2;
         out.Row() << s.CloseBrace() << s.Semicolon();
+        out.Row();
+        DeclareArrayPart(out, f);
         out.Row();
         out.Row();
         return lcg::Finish(r, out);
@@ -245,8 +267,11 @@ int32_t LCCPPClassSourceEmitter::Emit(std::ostream& stream, LCGNameValueList& op
         out.Row() << s.OpenBrace();
         out.Row() << s.CloseBrace();
         out.Row();
-        lcg::EmitMembers(variables_, &LCCPPVariableSourceEmitter::GetEmitterClassName, stream, options);
-        lcg::EmitMembers(scripts_, &LCCPPScriptSourceEmitter::GetEmitterClassName, stream, options);
+        int32_t m = lcg::EmitMembers(variables_, lcg::MemberKind::kVariable,
+                                     &LCCPPVariableSourceEmitter::GetEmitterClassName, n.raw, stream, options);
+        int32_t m2 = lcg::EmitMembers(scripts_, lcg::MemberKind::kScript,
+                                      &LCCPPScriptSourceEmitter::GetEmitterClassName, n.raw, stream, options);
+        if (r >= 0) r = m < 0 ? m : m2;
         WriteArrayPart(out, f);
         return lcg::Finish(r, out);
     } catch (const std::bad_alloc&) {

@@ -14,6 +14,7 @@ namespace {
 
 // What the method texts use of the script.
 struct ScriptNames {
+    std::string prefix;                // class-name prefix, for class-typed values
     std::string name;                  // NAME
     lcg::Ref<LCIVariableDefList> args; // the argument list
     int32_t count = 0;                 // COUNT
@@ -39,7 +40,7 @@ int32_t GetScriptNames(LCIScriptDef* script, bool source, ScriptNames* n) {
     r = script->GetReturnType(ret.out());
     if (r < 0) return r;
     if (!ret) return lcg::kFail;
-    LCCPPTypeNameMapper mapper;
+    LCCPPTypeNameMapper mapper(n->prefix);
     s = nullptr;
     r = lcg::TakeText(mapper.GetTypeName(ret.get(), &s), s, &n->retType);
     if (r < 0 || !source) return r;
@@ -74,8 +75,8 @@ struct ArgNames {
 
 // The name, the passing mode and the values `needs` asks for. AIFACE is
 // obtained only for an argument held through an interface.
-int32_t GetArgNames(LCIVariableDef* arg, int needs, ArgNames* a) {
-    LCCPPTypeNameMapper mapper;
+int32_t GetArgNames(LCIVariableDef* arg, const std::string& prefix, int needs, ArgNames* a) {
+    LCCPPTypeNameMapper mapper(prefix);
     LCIString* s = nullptr;
     int32_t r = lcg::TakeText(arg->GetName(&s), s, &a->name);
     if (r >= 0) r = arg->GetPassingMode(&a->pass);
@@ -106,7 +107,7 @@ void ForEachArg(const ScriptNames& n, int needs, int32_t* result, Write write) {
     int32_t r = n.args->GetFirst(arg.out());
     for (int32_t i = 0; r >= 0 && arg; ++i) {
         ArgNames a;
-        r = GetArgNames(arg.get(), needs, &a);
+        r = GetArgNames(arg.get(), n.prefix, needs, &a);
         if (r < 0) break;
         write(a, i);
         r = n.args->GetNext(arg.out());
@@ -129,12 +130,18 @@ void WriteParameters(lcg::TextOut& out, const ScriptNames& n, const char* retPar
     out << n.retType << retParam;
 }
 
-// One checked step of the body: the call and its error report.
-void Step(lcg::TextOut& out, const std::string& call, const char* error) {
+// One checked step of the body: the call and its error report. `drop`,
+// when given, names an interface pointer whose reference is released (and
+// the pointer cleared) right before the call stores a new one in it.
+void Step(lcg::TextOut& out, const std::string& call, const char* error, const std::string& drop = std::string()) {
     const LCCPPSnippets& s = out.S();
     const char* t = s.Tab();
     out.Row() << t << s.IfSucceeded();
     out.Row() << t << s.OpenBrace();
+    if (!drop.empty()) {
+        out.Row() << t << t << "if (" << drop << ") " << drop << "->Release( );";
+        out.Row() << t << t << drop << " = NULL;";
+    }
     out.Row() << t << t << s.AssignResult() << call;
     out.Row();
     out.Row() << t << t << s.IfFailed();
@@ -199,11 +206,14 @@ void WriteBody(lcg::TextOut& out, const ScriptNames& n, int32_t* result) {
     out.Row();
     Refuse(out, "if (!plc__INSTANCE)", "LCCPP_ERR_INVALID_OBJECT");
     out.Row();
-    // Group A: interface arguments converted, a missing one refused.
+    // Group A: interface arguments converted, a missing one refused. The
+    // method holds a reference of its own to each, released in group C on
+    // every path.
     ForEachArg(n, kNeedIface, result, [&](const ArgNames& a, int32_t) {
         if (a.viaInterface != 1) return;
         out.Row() << t << a.iface << " * p" << a.name << " = (" << a.iface << " *)GetInterfaceFrom(" << a.name
                   << ");";
+        out.Row() << t << "if (p" << a.name << ") p" << a.name << "->AddRef( );";
         out.Row();
         Refuse(out, "if (!p" + a.name + ")", "LCCPP_ERR_INVALID_ARGUMENT");
     });
@@ -215,8 +225,9 @@ void WriteBody(lcg::TextOut& out, const ScriptNames& n, int32_t* result) {
     out.Row() << t << "LCINDEX lc__BADPARMINDEX;";
     out.Row() << t << "LCINDEX lc__ARGCOUNT = " << n.count << ";";
     const bool any = n.count > 0;
-    out.Row() << t << "LCIArgument ** pplc__ARGUMENTS = " << (any ? "new LCIArgument * [lc__ARGCOUNT];" : "NULL;");
-    out.Row() << t << "LCIValue ** pplc__ARGVALUES = " << (any ? "new LCIValue * [lc__ARGCOUNT];" : "NULL;");
+    // The slots start null: the clean-up releases only what was stored.
+    out.Row() << t << "LCIArgument ** pplc__ARGUMENTS = " << (any ? "new LCIArgument * [lc__ARGCOUNT]();" : "NULL;");
+    out.Row() << t << "LCIValue ** pplc__ARGVALUES = " << (any ? "new LCIValue * [lc__ARGCOUNT]();" : "NULL;");
     if (any) {
         Refuse(out, "if (!pplc__ARGUMENTS || !pplc__ARGVALUES)", "LCCPP_ERR_ALLOCATION_FAILED");
         out.Row();
@@ -238,12 +249,6 @@ void WriteBody(lcg::TextOut& out, const ScriptNames& n, int32_t* result) {
         out.Row() << tt << s.AssignResult() << "pplc__ARGVALUES" << slot << "->SetValueFrom" << a.suffix << "("
                   << a.p() << a.name << ");";
         out.Row();
-        if (a.viaInterface == 1) {
-            out.Row() << t << s.IfSucceeded();
-            out.Row() << t << s.OpenBrace();
-            out.Row() << tt << "p" << a.name << "->AddRef();";
-            out.Row() << t << s.CloseBrace();
-        }
         out.Row() << tt << s.IfFailed();
         out.Row() << tt << t << "LastErrorMessage(LCCPP_ERR_ARGUMENT_VALUE_ASSIGNMENT_FAILED);";
         out.Row() << t << s.CloseBrace();
@@ -255,11 +260,13 @@ void WriteBody(lcg::TextOut& out, const ScriptNames& n, int32_t* result) {
     ForEachArg(n, kNeedSuffix | kNeedInterface, result, [&](const ArgNames& a, int32_t i) {
         if (a.pass == kLcPassByReference) {
             out.Row();
+            // An interface argument's own reference is dropped before the
+            // value's new one takes its place.
             Step(out,
                  "pplc__ARGVALUES[" + std::to_string(i) + "]->GetValueAs" + a.suffix + "(&" + a.p() + a.name + ");",
-                 "LCCPP_ERR_REF_ARG_VALUE_FETCH_FAILED");
+                 "LCCPP_ERR_REF_ARG_VALUE_FETCH_FAILED", a.viaInterface == 1 ? "p" + a.name : std::string());
             if (a.viaInterface == 1)
-                Step(out, "SetInterfaceOn(" + a.name + ", p" + a.name + ");",
+                Step(out, "SetInterfaceOn(" + a.name + ", p" + a.name + ") ? LCRESULT_OK : LCRESULT_FAIL;",
                      "LCCPP_ERR_REF_ARG_VALUE_ASSIGNMENT_FAILED");
         }
         if (a.viaInterface == 1) {
@@ -302,11 +309,12 @@ void WriteBody(lcg::TextOut& out, const ScriptNames& n, int32_t* result) {
 }  // namespace
 
 // Writes the method's declaration.
-int32_t LCCPPScriptHeaderEmitter::Emit(std::ostream& stream, LCGNameValueList&) {
+int32_t LCCPPScriptHeaderEmitter::Emit(std::ostream& stream, LCGNameValueList& options) {
     if (!definition_ || !owner_) return lcg::kFail;
     try {
         ScriptNames n;
-        int32_t r = GetScriptNames(definition_, false, &n);
+        int32_t r = lcg::PrefixOf(options, &n.prefix);
+        if (r >= 0) r = GetScriptNames(definition_, false, &n);
         if (r < 0) return r;
         lcg::TextOut out(stream);
         out.Row() << out.S().Tab() << "virtual " << " int " << n.name << "( ";
@@ -327,6 +335,7 @@ int32_t LCCPPScriptSourceEmitter::Emit(std::ostream& stream, LCGNameValueList& o
         int32_t r = lcg::ProxyNames(options, owner_, &prefix, &raw, &full);
         if (r < 0) return r;
         ScriptNames n;
+        n.prefix = prefix;
         r = GetScriptNames(definition_, true, &n);
         if (r < 0) return r;
         lcg::TextOut out(stream);

@@ -28,10 +28,15 @@ int32_t Accesses(LCIVariableDef* v, int32_t* read, int32_t* write) {
 }
 
 // NAME, the class name, TYPE, SUFFIX, IFACE, the prefix and I, in this order.
+// The prefix is read before TYPE, which names a class-typed value by its
+// proxy class.
 int32_t GetNames(LCIVariableDef* v, LCIClassDef* owner, LCGNameValueList& options, VariableNames* n) {
-    LCCPPTypeNameMapper mapper;
+    std::string prefix;
+    int32_t r = lcg::PrefixOf(options, &prefix);
+    if (r < 0) return r;
+    LCCPPTypeNameMapper mapper(prefix);
     LCIString* s = nullptr;
-    int32_t r = lcg::TakeText(v->GetName(&s), s, &n->name);
+    r = lcg::TakeText(v->GetName(&s), s, &n->name);
     if (r < 0) return r;
     std::string raw;
     s = nullptr;
@@ -46,9 +51,6 @@ int32_t GetNames(LCIVariableDef* v, LCIClassDef* owner, LCGNameValueList& option
     if (r < 0) return r;
     s = nullptr;
     r = lcg::TakeText(mapper.GetVariableInterfaceTypeName(v, &s), s, &n->iface);
-    if (r < 0) return r;
-    std::string prefix;
-    r = lcg::PrefixOf(options, &prefix);
     if (r < 0) return r;
     n->full = lcg::BoundedName(prefix + raw);
     return mapper.IsVariableInterfaceType(v, &n->viaInterface);
@@ -166,17 +168,19 @@ void WriteSetter(lcg::TextOut& out, const VariableNames& n) {
 }  // namespace
 
 // Writes the getter and setter declarations the accesses allow.
-int32_t LCCPPVariableHeaderEmitter::Emit(std::ostream& stream, LCGNameValueList&) {
+int32_t LCCPPVariableHeaderEmitter::Emit(std::ostream& stream, LCGNameValueList& options) {
     if (!definition_ || !owner_) return lcg::kFail;
     try {
         int32_t read = 0, write = 0;
         int32_t r = Accesses(definition_, &read, &write);
         if (r < 0) return r;
-        std::string name, type;
+        std::string prefix, name, type;
+        r = lcg::PrefixOf(options, &prefix);
+        if (r < 0) return r;
         LCIString* s = nullptr;
         r = lcg::TakeText(definition_->GetName(&s), s, &name);
         if (r < 0) return r;
-        LCCPPTypeNameMapper mapper;
+        LCCPPTypeNameMapper mapper(prefix);
         s = nullptr;
         r = lcg::TakeText(mapper.GetVariableTypeName(definition_, &s), s, &type);
         if (r < 0) return r;

@@ -1,11 +1,13 @@
 // The generation driver: checks, steps, cancelling, status and the emitter
 // passes over the parsed classes.
+#include <cstdio>
 #include <vector>
 
 #include "cppgen/generator.h"
 #include "cppgen/iterators.h"
 #include "cppgen/module.h"
 #include "cppgen/results.h"
+#include "cppgen/snippets_support.h"
 #include "runcore/lcivalue.h"
 
 namespace {
@@ -50,10 +52,7 @@ int32_t LCCPPGenerator::BuildOptions(LCGNameValueList& options) {
     return options.Add(name.get(), value.get());
 }
 
-void LCCPPGenerator::EmitPass(std::ostream& out, LCGNameValueList& options, const char* emitterName,
-                              bool classes) {
-    lcg::Ref<LCIString> name;
-    if (CreateLCIString(emitterName, name.out()) < 0) return;
+std::vector<LCGTypeDef*> LCCPPGenerator::PassNodes(bool classes) {
     // The nodes are gathered first: the iterators move the list's one
     // cursor, which an emitter must be free to use.
     std::vector<LCGTypeDef*> nodes;
@@ -67,13 +66,38 @@ void LCCPPGenerator::EmitPass(std::ostream& out, LCGNameValueList& options, cons
             for (LCGTypeDef* node = it.First(); node; node = it.Next()) nodes.push_back(node);
         }
     }
-    for (LCGTypeDef* node : nodes) {
+    return nodes;
+}
+
+int32_t LCCPPGenerator::EmitPass(std::ostream& out, LCGNameValueList& options, const char* emitterName,
+                                 bool classes) {
+    lcg::Ref<LCIString> name;
+    int32_t r = CreateLCIString(emitterName, name.out());
+    if (r < 0) return r;
+    lcg::ClearEmitFailure();
+    for (LCGTypeDef* node : PassNodes(classes)) {
         LCGEmitter* emitter = nullptr;
         node->GetEmitter(name.get(), &emitter);
         if (!emitter) continue;
-        emitter->Emit(out, options);
+        r = emitter->Emit(out, options);
         delete emitter;
+        if (r < 0) lcg::RecordEmitFailure(r, lcg::TextOf(node->GetName()));
     }
+    const lcg::EmitFailure& failed = lcg::LastEmitFailure();
+    if (failed.result >= 0) return lcg::kOk;
+    char text[512];
+    std::snprintf(text, sizeof text, lcg::LoadText(lcg::kStrCannotGenerate).c_str(), failed.where.c_str(),
+                  static_cast<unsigned>(failed.result));
+    lcg::ShowError(text);
+    return failed.result;
+}
+
+void LCCPPGenerator::WriteForwardDeclarations(std::ostream& out, LCGNameValueList& options) {
+    std::string prefix;
+    if (lcg::PrefixOf(options, &prefix) < 0) return;
+    std::vector<LCGTypeDef*> nodes = PassNodes(true);
+    for (LCGTypeDef* node : nodes) out << "class " << lcg::BoundedName(prefix + lcg::TextOf(node->GetName())) << ";\n";
+    if (!nodes.empty()) out << "\n";
 }
 
 int32_t LCCPPGenerator::Generate() {

@@ -68,17 +68,19 @@ int32_t LCCPPGenerator::WriteHeaderFile(LCGNameValueList& options) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (path.empty() || !out) return CannotOpen(path);
     WriteBanner(out);
-    std::string base = lcg::FileBaseName(path);
-    out << "\n#ifndef " << base << "_h";
-    out << "\n#define " << base << "_h\n";
+    std::string guard = lcg::GuardName(lcg::FileBaseName(path));
+    out << "\n#ifndef " << guard;
+    out << "\n#define " << guard << "\n";
     out << "\n#ifndef LCGTYPES_H\n#include \"lcgtypes.h\"\n#endif";
     out << "\n#include \"lcgcpprt.h\"\n\n";
-    EmitPass(out, options, "LCCPPEnumerationHeaderEmitter", false);
-    EmitPass(out, options, "LCCPPClassHeaderEmitter", true);
-    out << "\n#endif  //  " << base << "_h\n\n";
+    WriteForwardDeclarations(out, options);
+    int32_t r = EmitPass(out, options, "LCCPPEnumerationHeaderEmitter", false);
+    int32_t classes = EmitPass(out, options, "LCCPPClassHeaderEmitter", true);
+    if (r >= 0) r = classes;
+    out << "\n#endif  //  " << guard << "\n\n";
     out.flush();
     out.close();
-    return lcg::kOk;
+    return r;
 }
 
 int32_t LCCPPGenerator::WriteSourceFile(LCGNameValueList& options) {
@@ -98,10 +100,11 @@ int32_t LCCPPGenerator::WriteSourceFile(LCGNameValueList& options) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) return CannotOpen(path);
     WriteBanner(out);
+    // With a build the source is compiled in its own folder, so the header
+    // is named by its absolute path.
     std::string header = lcg::TextOf(headerPath_);
-    std::string base = lcg::FileBaseName(header);
-    out << "\n#ifndef " << base << "_h";
-    out << "\n#include \"" << (buildBinary_ ? header : lcg::FileNameOf(header)) << "\"";
+    out << "\n#ifndef " << lcg::GuardName(lcg::FileBaseName(header));
+    out << "\n#include \"" << (buildBinary_ ? lcg::AbsolutePath(header) : lcg::FileNameOf(header)) << "\"";
     out << "\n#endif\n";
     out << "\n#ifndef LCGRESLT_H\n#include \"lcgreslt.h\"\n#endif";
     out << "\n#ifndef LCGIUNIF_H\n#include \"lcgiunif.h\"\n#endif";
@@ -111,24 +114,28 @@ int32_t LCCPPGenerator::WriteSourceFile(LCGNameValueList& options) {
     out << "\n#ifndef LCGUTIL_H\n#include \"lcgutil.h\"\n#endif";
     out << "\n";
     out << "\nLCCHAR * pszAPPNAME = NULL;";
-    out << "\nLCCHAR * pszLIBRARYLIST = LCTEXT(\"";
+    // The list is a string literal that the run-time reads: each entry is
+    // escaped as such, its path joined to its name by this platform's
+    // separator.
+    out << "\nconst LCCHAR * pszLIBRARYLIST = LCTEXT(\"";
     const char* extension = libraryType_ == 1 ? "lcd" : "dll";
     for (std::size_t i = 0; i < libraryNames_.size(); ++i) {
         if (i) out << ';';
         std::string deployment = lcg::TextOf(libraryPaths_[i]);
         std::string entry;
-        if (!deployment.empty()) entry = deployment + "\\";
+        if (!deployment.empty()) entry = deployment + lcg::kPathSeparator;
         entry += lcg::FileBaseName(lcg::TextOf(libraryNames_[i])) + "." + extension;
-        out << lcg::DoubleBackslashes(entry);
+        out << lcg::StringLiteralText(entry);
     }
     out << "\");";
     out << "\nLCLibraryType eLIBRARYTYPE = "
         << (libraryType_ == 1 ? "LCLibraryTypePCode;\n\n" : "LCLibraryTypeMachineCode;\n\n");
     if (!buildBinary_) out << "\n#define LCGEN_EXPLICIT_ARRAY_INSTANTIATIONS_NEEDED\n";
     out << "\n#include \"lcgcpprt.cpp\"\n\n";
-    EmitPass(out, options, "LCCPPClassSourceEmitter", true);
+    int32_t r = EmitPass(out, options, "LCCPPClassSourceEmitter", true);
     out.flush();
     out.close();
+    if (r < 0) return r;
     SetStatus(lcg::LoadText(lcg::kStrReady).c_str());
     return lcg::kOk;
 }

@@ -73,10 +73,16 @@ private:
     void DropLibraries();
     // Creates the generation options (the class-name prefix as a value).
     int32_t BuildOptions(LCGNameValueList& options);
-    // Writes one emitter pass over the selected nodes.
-    // The enumeration pass takes the enumeration nodes in list order; the
-    // class pass (`classes`) the class nodes from the deepest level up.
-    void EmitPass(std::ostream& out, LCGNameValueList& options, const char* emitterName, bool classes);
+    // The nodes of one emitter pass: the enumeration nodes in list order,
+    // or (`classes`) the class nodes from the deepest level up.
+    std::vector<LCGTypeDef*> PassNodes(bool classes);
+    // Writes one emitter pass over the selected nodes. A node whose text
+    // could not be written completely fails the pass: the first failure
+    // is shown, naming the class or member, and returned.
+    int32_t EmitPass(std::ostream& out, LCGNameValueList& options, const char* emitterName, bool classes);
+    // Declares every proxy class before the first declaration that may
+    // name one.
+    void WriteForwardDeclarations(std::ostream& out, LCGNameValueList& options);
 
     uint32_t refs_ = 0;                        // references held by the host
     int32_t modified_ = 0;                     // ModifiedFlag: the sheet changed the project since the last save

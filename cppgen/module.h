@@ -35,6 +35,7 @@ enum : unsigned {
     kStrPCodeExtension = 2033,
     kStrMachineCodeExtension = 2034,
     kStrCannotOpen = 2035,           // an output file cannot be opened
+    kStrCannotGenerate = 2036,       // a class or member has no complete C++ text
     kStrName = 3000,
     kStrDescription = 3001,
     kStrBeginning = 3002,

@@ -29,6 +29,7 @@ const plat::StringEntry kStrings[] = {
     {kStrPCodeExtension, "lcd"},
     {kStrMachineCodeExtension, "dll"},
     {kStrCannotOpen, "Cannot open the output file %s."},
+    {kStrCannotGenerate, "Cannot generate the C++ text of %s (0x%08X)."},
     {kStrName, "C++"},
     {kStrDescription, "Loomcraft C++ Code Generator"},
     {kStrBeginning, "Beginning Generation..."},

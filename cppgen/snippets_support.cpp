@@ -64,19 +64,53 @@ int32_t ProxyNames(LCGNameValueList& options, LCIClassDef* cls, std::string* pre
     return kOk;
 }
 
+namespace {
+
+EmitFailure g_emitFailure;  // the module's one generation runs on the host's thread
+
+// The run-time name of a member node, or "?" when it has none.
+std::string MemberName(void* node, MemberKind kind) {
+    LCIString* name = nullptr;
+    int32_t r = kind == MemberKind::kVariable
+                    ? static_cast<LCGVariableDef*>(node)->GetDefinition()->GetName(&name)
+                    : static_cast<LCGScriptDef*>(node)->GetDefinition()->GetName(&name);
+    std::string text;
+    if (TakeText(r, name, &text) < 0 || text.empty()) return "?";
+    return text;
+}
+
+}  // namespace
+
+const EmitFailure& LastEmitFailure() { return g_emitFailure; }
+
+void ClearEmitFailure() { g_emitFailure = EmitFailure(); }
+
+void RecordEmitFailure(int32_t result, const std::string& where) {
+    if (g_emitFailure.result < 0 || result >= 0) return;
+    g_emitFailure.result = result;
+    g_emitFailure.where = where;
+}
+
 // One emitter per node, made, run and deleted.
-void EmitMembers(LCGLinkedList* nodes, EmitterNameAccessor accessor, std::ostream& stream,
-                 LCGNameValueList& options) {
-    if (!nodes) return;
+int32_t EmitMembers(LCGLinkedList* nodes, MemberKind kind, EmitterNameAccessor accessor, const std::string& owner,
+                    std::ostream& stream, LCGNameValueList& options) {
+    if (!nodes) return kOk;
     Ref<LCIString> emitterName;
-    if (accessor(emitterName.out()) < 0 || !emitterName) return;
+    int32_t r = accessor(emitterName.out());
+    if (r < 0 || !emitterName) return r < 0 ? r : kFail;
+    int32_t first = kOk;
     for (void* p = nodes->GetFirst(); p; p = nodes->GetNext()) {
         LCGEmitter* emitter = nullptr;
         static_cast<LCGDefinition*>(p)->GetEmitter(emitterName.get(), &emitter);
         if (!emitter) continue;
-        emitter->Emit(stream, options);
+        r = emitter->Emit(stream, options);
         delete emitter;
+        if (r < 0 && first >= 0) {
+            first = r;
+            RecordEmitFailure(r, owner + "." + MemberName(p, kind));
+        }
     }
+    return first;
 }
 
 int32_t Finish(int32_t result, const TextOut& out) {

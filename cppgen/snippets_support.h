@@ -75,11 +75,28 @@ int32_t ProxyNames(LCGNameValueList& options, LCIClassDef* cls, std::string* pre
 // Accessor of an emitter class's name.
 using EmitterNameAccessor = int32_t (*)(LCIString**);
 
+// The first emitter that failed since the last ClearEmitFailure: its
+// result and what it was writing ("class" or "class.member"). A generation
+// that writes text it could not complete fails with it.
+struct EmitFailure {
+    int32_t result = 0;   // 0 while nothing failed
+    std::string where;    // the class, or the class and member, by name
+};
+const EmitFailure& LastEmitFailure();
+void ClearEmitFailure();
+// Records a failure unless an earlier one is recorded.
+void RecordEmitFailure(int32_t result, const std::string& where);
+
+// Which member list EmitMembers runs.
+enum class MemberKind { kVariable, kScript };
+
 // Runs, for every node of `nodes` in list order, the emitter named by
 // `accessor` with the stream and options, and deletes it; nodes that yield
-// no emitter are skipped and the emitters' results are not examined.
-void EmitMembers(LCGLinkedList* nodes, EmitterNameAccessor accessor, std::ostream& stream,
-                 LCGNameValueList& options);
+// no emitter are skipped. The first failing emitter's result is returned
+// and recorded with `owner` (the class's name) and the member's name; the
+// later members are still written.
+int32_t EmitMembers(LCGLinkedList* nodes, MemberKind kind, EmitterNameAccessor accessor, const std::string& owner,
+                    std::ostream& stream, LCGNameValueList& options);
 
 // The result of an emitter: `result` when it already failed, 0x80043C00
 // when a write failed, else 0.

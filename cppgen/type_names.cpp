@@ -23,8 +23,9 @@ const SimpleType kSimpleTypes[] = {
     {"character", "char", "LCCHAR", "Char", true},
     {"integer", "short", "LCSHORT", "Short", true},
     {"unsignedinteger", "unsigned short", "LCUSHORT", "UShort", true},
-    {"long", "long", "LCLONG", "Long", true},
-    {"unsignedlong", "unsigned long", "LCULONG", "ULong", true},
+    // The run-time's long types are 32 bits wide; C++'s own may be wider.
+    {"long", "LCLONG", "LCLONG", "Long", true},
+    {"unsignedlong", "LCULONG", "LCULONG", "ULong", true},
     {"real", "float", "LCFLOAT", "Float", true},
     {"double", "double", "LCDOUBLE", "Double", true},
     {"decimal", "LCDecimal", "LCIDecimal", "Decimal", false},
@@ -189,7 +190,18 @@ int32_t LCCPPTypeNameMapper::GetTypeName(LCITypeDef* type, LCIString** name) {
     int32_t category = 0;
     int32_t r = type->GetCategory(&category);
     if (r < 0) return r;
-    if (category == 2) return GetClassName(type, name);
+    if (category == 2) {
+        if (classPrefix_.empty()) return GetClassName(type, name);
+        lcg::Ref<LCIString> raw;
+        r = GetClassName(type, raw.out());
+        if (r >= 0) r = raw->GetValue(&text);
+        if (r < 0) return r;
+        try {
+            return Make((classPrefix_ + (text ? text : "")).c_str(), name);
+        } catch (const std::bad_alloc&) {
+            return lcg::kFail;
+        }
+    }
     r = type->GetName(own.out());
     if (r >= 0 && !own) r = lcg::kFail;
     if (r >= 0) r = own->GetValue(&text);

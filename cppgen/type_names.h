@@ -10,6 +10,7 @@
 #define LC_CPPGEN_TYPE_NAMES_H
 
 #include <cstdint>
+#include <string>
 
 #include "runcore/lcistring.h"
 #include "runcore/reflection.h"
@@ -46,6 +47,9 @@ public:
 class LCCPPTypeNameMapper : public LCGTypeNameMapper {
 public:
     LCCPPTypeNameMapper() = default;
+    // A mapper for generated text: class-typed values are named by their
+    // proxy class, `classPrefix` followed by the class name.
+    explicit LCCPPTypeNameMapper(std::string classPrefix) : classPrefix_(std::move(classPrefix)) {}
     LCCPPTypeNameMapper(const LCCPPTypeNameMapper&) = default;
     LCCPPTypeNameMapper& operator=(const LCCPPTypeNameMapper&) = default;
     ~LCCPPTypeNameMapper() override;
@@ -53,11 +57,15 @@ public:
     // The run-time name after its first backquote and then after every
     // single quote that follows (a name without a backquote stays whole).
     int32_t GetClassName(LCITypeDef* type, LCIString** name) override;
-    // Enumeration: its own name; class: its class name; simple type: the
-    // C++ type of the table (0x80043C00 for a name the table lacks).
+    // Enumeration: its own name; class: the class-name prefix and its class
+    // name; simple type: the C++ type of the table (0x80043C00 for a name
+    // the table lacks).
     int32_t GetTypeName(LCITypeDef* type, LCIString** name) override;
     // "LCArray<" + element type + ">" for an array, else the element type.
     int32_t GetVariableTypeName(LCIVariableDef* variable, LCIString** name) override;
+
+private:
+    std::string classPrefix_;  // prefix of proxy class names, empty by default
 };
 
 #endif

@@ -12,6 +12,10 @@
 //   --save FILE          write the project's settings there afterwards
 //
 // The options become settings lines loaded after --settings, so they win.
+// When neither MYLCDIR nor LCHOME is set, LCHOME is the home of the build
+// tree lcgen was built in, whose shared/cppgen/include holds the run-time's
+// C++ support headers, as an installed development environment's home
+// does.
 // The generator's status texts are printed as "status: TEXT"; its message
 // boxes go to standard error as "C++ Generator: TEXT". Prints
 // "parse 0xXXXXXXXX" and "generate 0xXXXXXXXX".
@@ -28,6 +32,7 @@
 #include "cppgen/results.h"
 #include "cppgen/settings.h"
 #include "host/lcgen/generator_host.h"
+#include "platform/env.h"
 #include "runcore/reflection.h"
 
 namespace lcgen {
@@ -122,7 +127,21 @@ int Generate(LCIClassLibrary* library, const std::vector<std::string>& className
 
 }  // namespace
 
+namespace {
+
+// Points LCHOME at the development environment's own home unless the user
+// chose a folder.
+void DefaultHome() {
+    std::string value;
+    if (plat::GetEnv("MYLCDIR", value) && !value.empty()) return;
+    if (plat::GetEnv("LCHOME", value) && !value.empty()) return;
+    plat::SetEnv("LCHOME", LCGEN_HOME);
+}
+
+}  // namespace
+
 int GenerateMain(int argc, char** argv) {
+    DefaultHome();
     std::string settingsFile, saveTo, libraries, lines;
     std::vector<std::string> positional;
     for (int i = 0; i < argc; ++i) {

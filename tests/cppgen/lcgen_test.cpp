@@ -53,7 +53,7 @@ TEST(Lcgen, PrintsScriptsWithTheirArguments) {
               "class n_arg level=2 runtime=n_arg cpp=n_arg interface=LCIInstance\n"
               "enum state level=2 cpp=state interface=LCIInstance\n"
               "class n_calc level=0 runtime=n_calc cpp=n_calc interface=LCIInstance\n"
-              "  script of_sum returns cpp=long interface=LCLONG\n"
+              "  script of_sum returns cpp=LCLONG interface=LCLONG\n"
               "    argument ai_a cpp=short interface=LCSHORT\n"
               "    argument as_b cpp=LCString interface=LCIString\n"
               "  script of_reset returns cpp=void interface=LCVOID\n"

@@ -116,34 +116,34 @@ TEST_P(ParserFixtures, BuildTheTreeAndLeaveNothingBehind) {
 
 const ParseCase kCases[] = {
     {"ChainThreeDeep", "chain.desc", {"n_c"}, 0, 3, 0,
-     {"class n_a 2", "  var il_a long LCLONG", "class n_b 1", "  var is_b LCString LCIString", "class n_c 0",
-      "  var ii_c short LCSHORT", "  var il_ro long LCLONG"},
+     {"class n_a 2", "  var il_a LCLONG LCLONG", "class n_b 1", "  var is_b LCString LCIString", "class n_c 0",
+      "  var ii_c short LCSHORT", "  var il_ro LCLONG LCLONG"},
      nullptr},
     {"ChainWithoutMembers", "chain.desc", {"n_plain2"}, 0, 1, 0, {"class n_plain 1", "class n_plain2 0"}, nullptr},
     {"SystemClassWithoutAncestorAsType", "chain.desc", {"n_uses_system"}, 0, 2, 0,
-     {"class powerobject 1", "  var handle long LCLONG", "class n_uses_system 0",
+     {"class powerobject 1", "  var handle LCLONG LCLONG", "class n_uses_system 0",
       "  var ipo_base powerobject LCIInstance"},
      nullptr},
     {"EnumerationUsedTwice", "enums.desc", {"n_layout"}, 0, 1, 0,
      {"enum alignment 1", "class n_layout 0", "  var ie_align alignment LCIInstance",
-      "  var ie_other alignment LCIInstance", "  var il_width long LCLONG"},
+      "  var ie_other alignment LCIInstance", "  var il_width LCLONG LCLONG"},
      nullptr},
     {"Arrays", "arrays.desc", {"n_store"}, 0, 1, 0,
      {"class n_item 1", "class n_store 0", "  var ii_fixed LCArray<short> LCIArray",
-      "  var is_grid LCArray<LCString> LCIArray", "  var il_dyn LCArray<long> LCIArray",
+      "  var is_grid LCArray<LCString> LCIArray", "  var il_dyn LCArray<LCLONG> LCIArray",
       "  var inv_items LCArray<n_item> LCIArray"},
      nullptr},
     {"ScriptsAndEvents", "scripts.desc", {"n_calc"}, 0, 2, 0,
-     {"class n_result 2", "class n_arg 2", "enum state 2", "class n_calc 0", "  script of_sum long LCLONG",
+     {"class n_result 2", "class n_arg 2", "enum state 2", "class n_calc 0", "  script of_sum LCLONG LCLONG",
       "  script of_reset void LCVOID", "  script of_make n_result LCIInstance"},
      nullptr},
     {"ScriptsOfADescendant", "scripts.desc", {"n_calc2"}, 0, 3, 0,
-     {"class n_result 3", "class n_arg 3", "enum state 3", "class n_calc 1", "  script of_sum long LCLONG",
+     {"class n_result 3", "class n_arg 3", "enum state 3", "class n_calc 1", "  script of_sum LCLONG LCLONG",
       "  script of_reset void LCVOID", "  script of_make n_result LCIInstance", "class n_calc2 0",
-      "  script of_sum long LCLONG", "  script of_declared long LCLONG"},
+      "  script of_sum LCLONG LCLONG", "  script of_declared LCLONG LCLONG"},
      nullptr},
     {"SelfReferring", "selfref.desc", {"n_node"}, 0, 2, 1,
-     {"class n_node 1", "  var inv_next n_node LCIInstance", "  var il_value long LCLONG"}, nullptr},
+     {"class n_node 1", "  var inv_next n_node LCIInstance", "  var il_value LCLONG LCLONG"}, nullptr},
     {"MutuallyReferring", "mutual.desc", {"n_left"}, 0, 3, 1,
      {"class n_left 2", "  var inv_right n_right LCIInstance", "class n_right 1", "  var inv_left n_left LCIInstance"},
      nullptr},
@@ -195,8 +195,8 @@ Lines ParseWith(const char* fixture, const char* cls, const char* option, int32_
 TEST(ParserOptions, CollapsedHierarchyKeepsInheritedVariablesInOneNode) {
     int32_t r = -1;
     EXPECT_EQ(ParseWith("chain.desc", "n_c", "CollapseClassHierarchy", &r),
-              (Lines{"class n_c 0", "  var il_a long LCLONG", "  var is_b LCString LCIString", "  var ii_c short LCSHORT",
-                     "  var il_ro long LCLONG"}));
+              (Lines{"class n_c 0", "  var il_a LCLONG LCLONG", "  var is_b LCString LCIString", "  var ii_c short LCSHORT",
+                     "  var il_ro LCLONG LCLONG"}));
     EXPECT_EQ(r, 0);
 }
 
@@ -204,7 +204,7 @@ TEST(ParserOptions, CollapsedHierarchyTakesAncestorScriptsNotScriptedAgain) {
     int32_t r = -1;
     EXPECT_EQ(ParseWith("scripts.desc", "n_calc2", "CollapseClassHierarchy", &r),
               (Lines{"class n_result 2", "class n_arg 2", "enum state 2", "class n_calc2 0",
-                     "  script of_sum long LCLONG", "  script of_declared long LCLONG", "  script of_reset void LCVOID",
+                     "  script of_sum LCLONG LCLONG", "  script of_declared LCLONG LCLONG", "  script of_reset void LCVOID",
                      "  script of_make n_result LCIInstance"}));
     EXPECT_EQ(r, 0);
 }
@@ -213,7 +213,7 @@ TEST(ParserOptions, EventsCanBeIncluded) {
     int32_t r = -1;
     EXPECT_EQ(ParseWith("scripts.desc", "n_calc", "IncludeEventsInScriptList", &r),
               (Lines{"class n_result 2", "class n_arg 2", "enum state 2", "class n_event_only 2", "class n_calc 0",
-                     "  script of_sum long LCLONG", "  script of_reset void LCVOID",
+                     "  script of_sum LCLONG LCLONG", "  script of_reset void LCVOID",
                      "  script of_make n_result LCIInstance", "  script ue_clicked void LCVOID",
                      "  script ue_notify n_event_only LCIInstance"}));
     EXPECT_EQ(r, 0);
@@ -222,7 +222,7 @@ TEST(ParserOptions, EventsCanBeIncluded) {
 TEST(ParserOptions, VisualTypesCanBeAllowedInsideButNotSelected) {
     int32_t r = -1;
     EXPECT_EQ(ParseWith("refused.desc", "n_holder", "AllowVisualTypes", &r),
-              (Lines{"class w_main 1", "class n_holder 0", "  var il_count long LCLONG",
+              (Lines{"class w_main 1", "class n_holder 0", "  var il_count LCLONG LCLONG",
                      "  var iw_main w_main LCIInstance"}));
     EXPECT_EQ(r, 0);
     ParseWith("refused.desc", "w_main", "AllowVisualTypes", &r);

@@ -76,8 +76,8 @@ TEST(TypeNames, SimpleTypesFollowTheTable) {
         {"character", "char", "LCCHAR", "Char", 0},
         {"integer", "short", "LCSHORT", "Short", 0},
         {"unsignedinteger", "unsigned short", "LCUSHORT", "UShort", 0},
-        {"long", "long", "LCLONG", "Long", 0},
-        {"unsignedlong", "unsigned long", "LCULONG", "ULong", 0},
+        {"long", "LCLONG", "LCLONG", "Long", 0},
+        {"unsignedlong", "LCULONG", "LCULONG", "ULong", 0},
         {"real", "float", "LCFLOAT", "Float", 0},
         {"double", "double", "LCDOUBLE", "Double", 0},
         {"decimal", "LCDecimal", "LCIDecimal", "Decimal", 1},
@@ -154,7 +154,7 @@ TEST(TypeNames, VariablesOfEnumerationsClassesAndArrays) {
         {"selfref.desc", "n_node", "inv_next", "n_node", "LCIInstance", "Instance", 1},
         {"arrays.desc", "n_store", "ii_fixed", "LCArray<short>", "LCIArray", "Array", 1},
         {"arrays.desc", "n_store", "is_grid", "LCArray<LCString>", "LCIArray", "Array", 1},
-        {"arrays.desc", "n_store", "il_dyn", "LCArray<long>", "LCIArray", "Array", 1},
+        {"arrays.desc", "n_store", "il_dyn", "LCArray<LCLONG>", "LCIArray", "Array", 1},
         {"arrays.desc", "n_store", "inv_items", "LCArray<n_item>", "LCIArray", "Array", 1},
         {"nested.desc", "n_user", "inv_one", "n_helper", "LCIInstance", "Instance", 1},
         {"nested.desc", "n_user", "inv_odd", "d", "LCIInstance", "Instance", 1},
@@ -172,6 +172,48 @@ TEST(TypeNames, VariablesOfEnumerationsClassesAndArrays) {
         EXPECT_EQ(n.suffix, c.suffix) << c.var;
         EXPECT_EQ(n.held, c.held) << c.var;
     }
+    EXPECT_EQ(LiveCounts(), before);
+}
+
+// Generated text names a class-typed value by its proxy class, which
+// carries the project's prefix; enumerations, simple types and the class
+// name itself stay unprefixed.
+TEST(TypeNames, AMapperWithAPrefixNamesClassTypedValuesByTheirProxy) {
+    struct Case {
+        const char* fixture;
+        const char* cls;
+        const char* var;
+        const char* cpp;
+    };
+    const Case cases[] = {
+        {"selfref.desc", "n_node", "inv_next", "x_n_node"},
+        {"arrays.desc", "n_store", "inv_items", "LCArray<x_n_item>"},
+        {"nested.desc", "n_user", "inv_odd", "x_d"},
+        {"enums.desc", "n_layout", "ie_align", "alignment"},
+        {"arrays.desc", "n_store", "ii_fixed", "LCArray<short>"},
+    };
+    auto before = LiveCounts();
+    for (const Case& c : cases) {
+        auto lib = LoadFixture(c.fixture);
+        ASSERT_TRUE(lib);
+        auto var = Variable(lib.get(), c.cls, c.var);
+        ASSERT_TRUE(var) << c.var;
+        LCCPPTypeNameMapper mapper("x_");
+        Ref<LCIString> name;
+        ASSERT_EQ(mapper.GetVariableTypeName(var.get(), name.out()), 0) << c.var;
+        EXPECT_EQ(Text(name.get()), c.cpp) << c.var;
+    }
+    auto lib = LoadFixture("selfref.desc");
+    Ref<LCITypeDef> node;
+    ASSERT_EQ(lib->FindType("n_node", node.out()), 0);
+    Ref<LCIString> name;
+    ASSERT_EQ(LCCPPTypeNameMapper("x_").GetClassName(node.get(), name.out()), 0);
+    EXPECT_EQ(Text(name.get()), "n_node");
+    ASSERT_EQ(LCCPPTypeNameMapper("x_").GetTypeName(node.get(), name.out()), 0);
+    EXPECT_EQ(Text(name.get()), "x_n_node");
+    name.Reset();
+    node.Reset();
+    lib.Reset();
     EXPECT_EQ(LiveCounts(), before);
 }
 

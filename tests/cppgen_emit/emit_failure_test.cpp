@@ -8,6 +8,7 @@
 #include <streambuf>
 #include <string>
 
+#include "cppgen/snippets_support.h"
 #include "emit_support.h"
 
 using cppgen_test::LiveCounts;
@@ -51,8 +52,9 @@ TEST(EmitterFailures, WithoutDefinitionsAnswerFailureAndWriteNothing) {
     }
 }
 
-// The emitters that name the proxy class need the prefix option; the
-// others do not look for it.
+// Every emitter of a class or member needs the prefix option: the source
+// texts name the proxy class, and the declarations name class-typed values
+// by their proxies.
 TEST(EmitterFailures, WithoutThePrefixOptionTheProxyTextsAreNotWritten) {
     MakeEmitterClassNames();
     Fixture f;
@@ -71,8 +73,8 @@ TEST(EmitterFailures, WithoutThePrefixOptionTheProxyTextsAreNotWritten) {
         {node.get(), &LCCPPClassSourceEmitter::GetEmitterClassName, false},
         {&var, &LCCPPVariableSourceEmitter::GetEmitterClassName, false},
         {&script, &LCCPPScriptSourceEmitter::GetEmitterClassName, false},
-        {&var, &LCCPPVariableHeaderEmitter::GetEmitterClassName, true},
-        {&script, &LCCPPScriptHeaderEmitter::GetEmitterClassName, true},
+        {&var, &LCCPPVariableHeaderEmitter::GetEmitterClassName, false},
+        {&script, &LCCPPScriptHeaderEmitter::GetEmitterClassName, false},
     };
     for (const auto& row : table) {
         Emitted run = EmitWith(*row.node, row.name, empty);
@@ -134,10 +136,10 @@ TEST(EmitterFailures, AnArgumentWithoutATypeNameEndsTheArgumentPasses) {
     auto before = LiveCounts();
     Emitted header = EmitWith(script, &LCCPPScriptHeaderEmitter::GetEmitterClassName, options);
     EXPECT_EQ(header.result, lcg::kFail);
-    EXPECT_EQ(header.text, "\n\tvirtual  int of_take( short ai_a, , long & );");
+    EXPECT_EQ(header.text, "\n\tvirtual  int of_take( short ai_a, , LCLONG & );");
     Emitted source = EmitWith(script, &LCCPPScriptSourceEmitter::GetEmitterClassName, options);
     EXPECT_EQ(source.result, lcg::kFail);
-    EXPECT_EQ(source.text.rfind("\nint x_n_odd::of_take( short ai_a, , long & lc__result )\n{\n", 0), 0u);
+    EXPECT_EQ(source.text.rfind("\nint x_n_odd::of_take( short ai_a, , LCLONG & lc__result )\n{\n", 0), 0u);
     // No argument of any later pass: group A's conversion of as_b, group B's
     // values and group C's copies are all missing.
     EXPECT_EQ(source.text.find("pas_b"), std::string::npos);
@@ -146,6 +148,30 @@ TEST(EmitterFailures, AnArgumentWithoutATypeNameEndsTheArgumentPasses) {
     EXPECT_NE(source.text.find("plc__INSTANCE->DoMethod("), std::string::npos);
     const std::string end = "\n\treturn SUCCEEDED(lc__RESULT);\n}\n";
     EXPECT_EQ(source.text.compare(source.text.size() - end.size(), end.size(), end), 0);
+    EXPECT_EQ(LiveCounts(), before);
+}
+
+// A class whose member text could not be completed answers that member's
+// failure, names the member in the record the generation driver reads, and
+// still writes the members after it.
+TEST(EmitterFailures, AClassWithAFailingMemberAnswersItsFailure) {
+    MakeEmitterClassNames();
+    Fixture f;
+    auto cls = f.Class("n_odd");
+    auto node = emit_test::ClassNode(cls.get());
+    LCGNameValueList options;
+    emit_test::SetPrefix(options, "x_");
+    auto before = LiveCounts();
+    for (auto name : {&LCCPPClassHeaderEmitter::GetEmitterClassName, &LCCPPClassSourceEmitter::GetEmitterClassName}) {
+        lcg::ClearEmitFailure();
+        Emitted run = EmitWith(*node, name, options);
+        EXPECT_EQ(run.result, lcg::kFail);
+        EXPECT_EQ(lcg::LastEmitFailure().result, lcg::kFail);
+        EXPECT_EQ(lcg::LastEmitFailure().where, "n_odd.ia_value") << "the first member that failed";
+        EXPECT_NE(run.text.find("of_take"), std::string::npos) << "the members after it are written";
+    }
+    lcg::ClearEmitFailure();
+    EXPECT_EQ(lcg::LastEmitFailure().result, 0);
     EXPECT_EQ(LiveCounts(), before);
 }
 

@@ -112,3 +112,29 @@ TEST(ProxyNames, AreCutAt511BytesOnACharacterBoundary) {
 }
 
 }  // namespace
+
+namespace {
+
+// A proxy derives from its ancestor's proxy, which is named by the
+// ancestor's C++ class name: the part after a backquote.
+TEST(ProxyNames, TheBaseOfANestedAncestorIsItsProxyName) {
+    MakeEmitterClassNames();
+    auto lib = emit_test::Load("proxy.desc");
+    ASSERT_TRUE(lib);
+    Ref<LCIClassDef> cls;
+    ASSERT_EQ(lib->FindClass("n_deep", cls.out()), 0);
+    for (const char* prefix : {"", "x_"}) {
+        LCGNameValueList options;
+        emit_test::SetPrefix(options, prefix);
+        LCCPPClassDef node(cls.get(), 0);
+        Emitted header = EmitWith(node, &LCCPPClassHeaderEmitter::GetEmitterClassName, options);
+        Emitted source = EmitWith(node, &LCCPPClassSourceEmitter::GetEmitterClassName, options);
+        const std::string full = std::string(prefix) + "n_deep", base = std::string(prefix) + "n_inner";
+        EXPECT_EQ(header.result, 0);
+        EXPECT_NE(header.text.find("\nclass " + full + " : public " + base + "\n"), std::string::npos) << header.text;
+        EXPECT_NE(source.text.find("\n\t\t" + base + "::operator = (other);\n"), std::string::npos);
+        EXPECT_EQ(source.text.find('`'), std::string::npos) << "no run-time name with its backquote";
+    }
+}
+
+}  // namespace

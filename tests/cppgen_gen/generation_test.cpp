@@ -106,12 +106,18 @@ TEST_F(Generation, WritesHeaderAndSourceAroundTheEmittedClasses) {
     EXPECT_NE(header.find("**                    Comments From Loomcraft Project                      **\n"),
               std::string::npos);
     EXPECT_NE(header.find("\nmade by a test\n" + std::string(77, '*') + "/\n"), std::string::npos);
-    EXPECT_NE(header.find("\n#ifndef my.proxy_h\n#define my.proxy_h\n\n#ifndef LCGTYPES_H\n#include \"lcgtypes.h\""
+    // The guard is an identifier made from the file name.
+    EXPECT_NE(header.find("\n#ifndef my_proxy_h\n#define my_proxy_h\n\n#ifndef LCGTYPES_H\n#include \"lcgtypes.h\""
                           "\n#endif\n#include \"lcgcpprt.h\"\n\n"),
               std::string::npos);
-    const std::string end = "\n#endif  //  my.proxy_h\n\n";
+    const std::string end = "\n#endif  //  my_proxy_h\n\n";
     ASSERT_GT(header.size(), end.size());
     EXPECT_EQ(header.substr(header.size() - end.size()), end);
+    // Every proxy class is declared before the first declaration, so a
+    // class may name one that is declared after it.
+    std::size_t forward = header.find("\n#include \"lcgcpprt.h\"\n\nclass X_n_a;\nclass X_n_b;\nclass X_n_c;\n\n");
+    ASSERT_NE(forward, std::string::npos);
+    EXPECT_LT(forward, header.find("class X_n_a : public LCInstance"));
     // The class pass runs from the deepest level up: ancestors come first,
     // each proxy named with the project's prefix.
     std::size_t a = header.find("X_n_a"), b = header.find("X_n_b"), c = header.find("X_n_c");
@@ -120,11 +126,14 @@ TEST_F(Generation, WritesHeaderAndSourceAroundTheEmittedClasses) {
     EXPECT_LT(b, c);
 
     std::string source = ReadAll(folder / "my.proxy.cpp");
-    EXPECT_NE(source.find("\n#ifndef my.proxy_h\n#include \"my.proxy.h\"\n#endif\n"), std::string::npos)
+    EXPECT_NE(source.find("\n#ifndef my_proxy_h\n#include \"my.proxy.h\"\n#endif\n"), std::string::npos)
         << "without a build the header is included by its file name";
     EXPECT_NE(source.find("\n#ifndef LCGUTIL_H\n#include \"lcgutil.h\"\n#endif\n"), std::string::npos);
     EXPECT_NE(source.find("\nLCCHAR * pszAPPNAME = NULL;"), std::string::npos);
-    EXPECT_NE(source.find("\nLCCHAR * pszLIBRARYLIST = LCTEXT(\"d:\\\\bin\\\\core.lcd;util.lcd\");"),
+    // The list is a string literal of its own: the deployment path's
+    // backslash escaped, the path joined to the name by this platform's
+    // separator.
+    EXPECT_NE(source.find("\nconst LCCHAR * pszLIBRARYLIST = LCTEXT(\"d:\\\\bin/core.lcd;util.lcd\");"),
               std::string::npos);
     EXPECT_NE(source.find("\nLCLibraryType eLIBRARYTYPE = LCLibraryTypePCode;\n\n"), std::string::npos);
     EXPECT_NE(source.find("\n#define LCGEN_EXPLICIT_ARRAY_INSTANTIATIONS_NEEDED\n"), std::string::npos);
@@ -207,8 +216,10 @@ TEST_F(Generation, UnwritableOutputFileFailsWithItsStatusAndAMessage) {
 }
 
 TEST_F(Generation, BuildWithoutSourcePathWritesANewTemporarySource) {
+    if (!CompilerWorks()) GTEST_SKIP() << "g++ or ar is not on PATH";
+    // The support headers of the build tree's development-environment home.
     EnvGuard mylcdir("MYLCDIR");
-    plat::SetEnv("MYLCDIR", LC_TEST_SOURCE_DIR "/fixtures");
+    plat::SetEnv("MYLCDIR", LC_CPPGEN_HOME);
     const std::string header = folder / "prx.h";
     ASSERT_EQ(Load(g.generator, "I\t" + header + "\nT\t" + (folder / "prx.a") + "\nB\t1\n"), 0);
     Parse("n_plain");
@@ -226,18 +237,53 @@ TEST_F(Generation, BuildWithoutSourcePathWritesANewTemporarySource) {
     EXPECT_EQ(text.find("LCGEN_EXPLICIT_ARRAY_INSTANTIATIONS_NEEDED"), std::string::npos);
     EXPECT_NE(gen_test::Save(g.generator).find("S\t" + source + "\n"), std::string::npos);
 
-    // The build ran: either the library is there, or a compile or link
-    // failure was shown with the build service's description.
-    if (r >= 0) {
-        EXPECT_TRUE(fs::exists(folder / "prx.a"));
-        EXPECT_TRUE(messages.messages.empty());
-    } else {
-        ASSERT_EQ(messages.messages.size(), 1u);
-        EXPECT_EQ(messages.messages[0].caption, "C++ Generator");
-        EXPECT_EQ(messages.messages[0].text.rfind("Compile failed : ", 0), 0u) << messages.messages[0].text;
-        EXPECT_EQ(site.Count("end"), 1);
-        EXPECT_EQ(site.Statuses().back(), "Ready") << "the build step ends with Ready";
-    }
+    // The generated source compiles against the support headers and the
+    // library is made.
+    EXPECT_EQ(r, 0) << (messages.messages.empty() ? "" : messages.messages[0].text);
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_EQ(ReadAll(folder / "prx.a").rfind("!<arch>\n", 0), 0u) << "a real static library";
+    EXPECT_EQ(site.Count("end"), 1);
+    EXPECT_EQ(site.Statuses().back(), "Ready");
+}
+
+// A generated source that does not compile fails the build step with the
+// build service's description, and no library is left.
+TEST_F(Generation, ACompileFailureIsShownAndFailsTheGeneration) {
+    if (!CompilerWorks()) GTEST_SKIP() << "g++ or ar is not on PATH";
+    EnvGuard mylcdir("MYLCDIR"), lchome("LCHOME");
+    plat::SetEnv("MYLCDIR", (folder / "no support here").c_str());
+    plat::SetEnv("LCHOME", nullptr);
+    ASSERT_EQ(Load(g.generator, "I\t" + (folder / "prx.h") + "\nT\t" + (folder / "prx.a") + "\nB\t1\n"), 0);
+    Parse("n_plain");
+    MessageCapture messages;
+    EXPECT_LT(g->Generate(), 0);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].caption, "C++ Generator");
+    EXPECT_EQ(messages.messages[0].text.rfind("Compile failed : ", 0), 0u) << messages.messages[0].text;
+    EXPECT_NE(messages.messages[0].text.find("lcgtypes.h"), std::string::npos) << messages.messages[0].text;
+    EXPECT_FALSE(fs::exists(folder / "prx.a"));
+    EXPECT_EQ(site.Count("end"), 1);
+    EXPECT_EQ(site.Statuses().back(), "Ready") << "the build step ends with Ready";
+}
+
+// With a build the source is compiled in its own folder: a header named by
+// a relative path is included by its absolute path, and the build finds it.
+TEST_F(Generation, ARelativeHeaderPathIsIncludedByItsAbsolutePath) {
+    if (!CompilerWorks()) GTEST_SKIP() << "g++ or ar is not on PATH";
+    EnvGuard mylcdir("MYLCDIR");
+    plat::SetEnv("MYLCDIR", LC_CPPGEN_HOME);
+    const std::string relative = fs::relative(folder / "rel.h", fs::current_path()).string();
+    ASSERT_FALSE(fs::path(relative).is_absolute());
+    ASSERT_EQ(Load(g.generator, "I\t" + relative + "\nS\t" + (folder / "rel.cpp") + "\nT\t" + (folder / "rel.a") +
+                                    "\nB\t1\n"),
+              0);
+    Parse("n_plain");
+    MessageCapture messages;
+    EXPECT_EQ(g->Generate(), 0) << (messages.messages.empty() ? "" : messages.messages[0].text);
+    EXPECT_TRUE(fs::exists(folder / "rel.a"));
+    const std::string absolute = fs::weakly_canonical(folder / "rel.h").string();
+    EXPECT_NE(ReadAll(folder / "rel.cpp").find("\n#include \"" + absolute + "\"\n"), std::string::npos)
+        << ReadAll(folder / "rel.cpp").substr(0, 2000);
 }
 
 // The build step on a plain source that includes the support header, with
@@ -364,6 +410,34 @@ TEST(GeneratorPaths, TakeBothSeparatorsApart) {
         EXPECT_EQ(lcg::ReplaceExtension(c.path, ".cpp"), c.cpp) << c.path;
     }
     EXPECT_EQ(lcg::DoubleBackslashes("d:\\a\\\\b"), "d:\\\\a\\\\\\\\b");
+}
+
+// Texts that generated code carries: a string literal's contents and the
+// include guard.
+TEST(GenerationPaths, LiteralsAreEscapedAndGuardsAreIdentifiers) {
+    struct {
+        const char* text;
+        const char* literal;
+    } literals[] = {
+        {"d:\\bin", "d:\\\\bin"},
+        {"a \"q\" b", "a \\\"q\\\" b"},
+        {"what??=", "what\\?\\?="},
+        {"tab\there\n", "tab\\011here\\012"},
+        {"caf\xC3\xA9", "caf\xC3\xA9"},
+    };
+    for (const auto& c : literals) EXPECT_EQ(lcg::StringLiteralText(c.text), c.literal) << c.text;
+    struct {
+        const char* base;
+        const char* guard;
+    } guards[] = {
+        {"proxies", "proxies_h"},
+        {"my.proxy", "my_proxy_h"},
+        {"order-proxy", "order_proxy_h"},
+        {"2024prx", "lcg_2024prx_h"},
+        {"caf\xC3\xA9 x", "caf___x_h"},
+        {"", "_h"},
+    };
+    for (const auto& c : guards) EXPECT_EQ(lcg::GuardName(c.base), c.guard) << c.base;
 }
 
 }  // namespace

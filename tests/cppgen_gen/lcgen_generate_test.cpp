@@ -56,6 +56,20 @@ TEST_F(LcgenGenerate, WritesBothFilesAndTheSettings) {
     EXPECT_TRUE(fs::exists(In("q.cpp")));
 }
 
+// A member whose C++ text cannot be completed (a type C++ has no name
+// for) fails the generation with the emitter's failure, naming the member.
+TEST_F(LcgenGenerate, AMemberWithoutCppTextFailsAndIsNamed) {
+    const std::string odd = std::string(LC_TEST_SOURCE_DIR) + "/../cppgen_emit/fixtures/proxy.desc";
+    ProcessRun run = Lcgen({"--header", In("p.h"), "--source", In("p.cpp"), odd, "n_odd"});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("C++ Generator: Cannot generate the C++ text of n_odd.ia_value (0x80043C00)."),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("generate 0x80043C00\n"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("status: Generation Complete"), std::string::npos) << run.output;
+    EXPECT_FALSE(fs::exists(In("p.cpp"))) << "the source step does not run after a failed header";
+}
+
 TEST_F(LcgenGenerate, RefusalAndBadUsage) {
     ProcessRun run = Lcgen({"--source", In("p.cpp"), description, "n_a"});
     EXPECT_EQ(run.status, 1);
