@@ -130,12 +130,13 @@ public:
     virtual LCRESULT SetValueFromUnknown(LCValueType type, LCIUnknown* v) = 0;
 
     // An enumeration travels as an unsigned long and is read into the
-    // enumeration itself.
+    // enumeration itself, through its own underlying type, so a negative
+    // item comes back as itself.
     template <class E, class = typename std::enable_if<std::is_enum<E>::value>::type>
     LCRESULT GetValueAsULong(E* out) {
         LCULONG value = 0;
         LCRESULT r = GetValueAsULong(&value);
-        if (SUCCEEDED(r)) *out = static_cast<E>(value);
+        if (SUCCEEDED(r)) *out = static_cast<E>(static_cast<typename std::underlying_type<E>::type>(value));
         return r;
     }
 
