@@ -1,0 +1,252 @@
+// The run-time objects of the C++ support library: value conversions and
+// refusals, array bounds, sessions that cannot be opened, and script calls
+// that go wrong, each leaving no object behind.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "lcgcpprt.h"
+
+namespace {
+
+// An instance over a library file, with the run-time instance in reach.
+class Object : public LCInstance {
+public:
+    Object(const std::string& library, const char* cls) : LCInstance(LCString(library.c_str()), LCString(cls)) {}
+    using LCInstance::GetInstance;
+};
+
+// A library file holding `text`, removed at the end.
+class Library {
+public:
+    explicit Library(const std::string& text) : path_(std::string(LC_TEST_BINARY_DIR) + "/support_test.lcd") {
+        std::ofstream(path_, std::ios::binary) << text;
+    }
+    ~Library() { std::remove(path_.c_str()); }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+const char* const kDescription =
+    "system class nonvisualobject\nend\n"
+    "class n_item : nonvisualobject\n  var integer ii_n\nend\n"
+    "class n_other : nonvisualobject\nend\n"
+    "class n_host : nonvisualobject\n"
+    "  var n_item inv_item\n  var integer ii_grid[2]\n"
+    "  function long of_twice(integer ai_n, ref long al_out)\n  function long of_nobody()\nend\n";
+
+// A new value of `type`, owned by the caller.
+LCIValue* Value(LCValueType type) {
+    LCIValue* v = NULL;
+    EXPECT_EQ(CreateLCIValue(type, NULL, &v), LCRESULT_OK);
+    return v;
+}
+
+TEST(SupportValues, NumbersConvertAndOtherTypesMustMatch) {
+    long before = LCLiveObjectCount();
+    {
+        LCIValue* v = Value(LCValueTypeShort);
+        LCSHORT s = 0;
+        EXPECT_LT(v->GetValueAsShort(&s), 0) << "a null value reads as nothing";
+        ASSERT_EQ(v->SetValueFromShort(-3), LCRESULT_OK);
+        double d = 0;
+        LCLONG l = 0;
+        LCBOOL b = 0;
+        EXPECT_EQ(v->GetValueAsDouble(&d), LCRESULT_OK);
+        EXPECT_EQ(d, -3.0);
+        EXPECT_EQ(v->GetValueAsLong(&l), LCRESULT_OK);
+        EXPECT_EQ(l, -3);
+        EXPECT_EQ(v->GetValueAsBoolean(&b), LCRESULT_OK);
+        EXPECT_EQ(b, 1);
+        LCIString* text = NULL;
+        EXPECT_LT(v->GetValueAsString(&text), 0) << "a number is no text";
+        EXPECT_EQ(text, nullptr);
+        LCIInstance* none = NULL;
+        EXPECT_LT(v->GetValueAsInstance(&none), 0);
+        EXPECT_LT(v->SetValueFromString(NULL), 0) << "a null text is refused";
+        EXPECT_EQ(v->SetValueFromInstance(NULL), LCRESULT_OK) << "a null instance is a value";
+        EXPECT_EQ(v->GetValueAsInstance(&none), LCRESULT_OK);
+        EXPECT_EQ(none, nullptr);
+        v->SetValueFromDouble(1e30);
+        EXPECT_EQ(v->GetValueAsLong(&l), LCRESULT_OK) << "a real too large for the integer is cut, not undefined";
+        v->Release();
+    }
+    LCIValue* wrong = NULL;
+    EXPECT_LT(CreateLCIValue(static_cast<LCValueType>(99), NULL, &wrong), 0);
+    EXPECT_EQ(wrong, nullptr);
+    EXPECT_TRUE(LCDecimal("1x").IsNull());
+    EXPECT_FALSE(LCDecimal("-12.50").IsNull());
+    EXPECT_TRUE(LCDate(2024, 13, 1).IsNull());
+    EXPECT_TRUE(LCTime(24, 0, 0).IsNull());
+    EXPECT_EQ(LCLiveObjectCount(), before);
+}
+
+TEST(SupportArrays, OffsetsStayWithinTheBounds) {
+    long before = LCLiveObjectCount();
+    {
+        LCArrayBoundsList bounds;
+        EXPECT_TRUE(bounds.Add(0, 1));
+        EXPECT_TRUE(bounds.Add(1, 3));
+        EXPECT_FALSE(bounds.Add(5, 4)) << "lower above upper";
+        LCArray<LCLONG> grid(bounds);
+        EXPECT_EQ(grid.GetCount(), 6);
+        LCLONG at[2] = {0, 3}, outside[2] = {2, 1}, low[2] = {1, 0};
+        EXPECT_TRUE(grid.SetValueAt(at, 2, 9));
+        LCLONG v = 0;
+        EXPECT_TRUE(grid.GetValueAt(at, 2, v));
+        EXPECT_EQ(v, 9);
+        EXPECT_FALSE(grid.SetValueAt(outside, 2, 1));
+        EXPECT_FALSE(grid.GetValueAt(low, 2, v));
+        EXPECT_FALSE(grid.GetValueAt(at, 1, v)) << "one offset per dimension";
+        EXPECT_FALSE(grid.GetValueAt(NULL, 2, v));
+
+        LCArrayBoundsList none;
+        LCArray<LCString> texts(none);
+        EXPECT_EQ(texts.GetCount(), 0);
+        LCString t;
+        EXPECT_FALSE(texts.GetAt(1, t)) << "nothing to read yet";
+        EXPECT_FALSE(texts.SetAt(0, LCString("x"))) << "offsets start at 1";
+        EXPECT_TRUE(texts.SetAt(2, LCString("two")));
+        EXPECT_EQ(texts.GetCount(), 2);
+        EXPECT_TRUE(texts.GetAt(2, t));
+        EXPECT_STREQ(t.GetText(), "two");
+        LCArray<LCString> empty;
+        EXPECT_FALSE(empty.SetAt(1, LCString("x"))) << "an array that was never made";
+    }
+    EXPECT_EQ(LCLiveObjectCount(), before);
+}
+
+TEST(SupportSessions, ALibraryThatCannotBeReadOrLoadedIsNamed) {
+    long before = LCLiveObjectCount();
+    {
+        Object missing(std::string(LC_TEST_BINARY_DIR) + "/no such library.lcd", "n_item");
+        EXPECT_TRUE(missing.IsNull());
+        EXPECT_EQ(missing.LastErrorCode(), LCCPP_ERR_SESSION_FETCH_FAILED);
+        EXPECT_NE(std::string(missing.LastError()).find("no such library.lcd"), std::string::npos);
+        Library broken("class n_x : n_nowhere\nend\n");
+        Object bad(broken.Path(), "n_x");
+        EXPECT_TRUE(bad.IsNull());
+        EXPECT_NE(std::string(bad.LastError()).find("does not load: line 1"), std::string::npos) << bad.LastError();
+        Library good(kDescription);
+        Object unknown(good.Path(), "n_nothing");
+        EXPECT_TRUE(unknown.IsNull());
+        EXPECT_EQ(unknown.LastErrorCode(), LCCPP_ERR_INVALID_OBJECT);
+        EXPECT_NE(std::string(unknown.LastError()).find("n_nothing"), std::string::npos);
+    }
+    EXPECT_EQ(LCLiveObjectCount(), before);
+}
+
+// of_twice(ai_n, ref al_out): al_out = 2 * ai_n, answers ai_n; it also
+// changes its by-value argument, which must not reach the caller.
+LCRESULT OfTwice(void*, LCIInstance*, LCIValue** args, LCINDEX, LCIValue* result, LCIString**) {
+    LCSHORT n = 0;
+    args[0]->GetValueAsShort(&n);
+    args[0]->SetValueFromShort(100);
+    args[1]->SetValueFromLong(2 * n);
+    return result->SetValueFromLong(n);
+}
+
+// Calls `script` with `args`; the result, the exception's text and the
+// refused argument's position.
+struct Call {
+    LCRESULT result;
+    std::string exception;
+    LCINDEX bad;
+};
+
+Call Do(LCIInstance* self, const char* script, std::vector<LCIArgument*> args, LCIValue** ret) {
+    LCIString* name = NULL;
+    CreateLCIString(script, &name);
+    LCIException* exception = NULL;
+    Call c;
+    c.bad = 99;
+    c.result = self->DoMethod(name, args.empty() ? NULL : args.data(), static_cast<LCINDEX>(args.size()), ret,
+                              &exception, &c.bad);
+    if (exception) {
+        LCIString* text = NULL;
+        LCCHAR* chars = NULL;
+        if (SUCCEEDED(exception->GetDescription(&text)) && SUCCEEDED(text->GetValue(&chars))) c.exception = chars;
+        if (text) text->Release();
+        exception->Release();
+    }
+    name->Release();
+    return c;
+}
+
+LCIArgument* Arg(LCIValue* v, LCArgCallConvention convention) {
+    LCIArgument* a = NULL;
+    EXPECT_EQ(CreateLCIArgument(v, convention, &a), LCRESULT_OK);
+    return a;
+}
+
+TEST(SupportCalls, ArgumentsArePassedAsTheyAreDeclaredAndRefusalsSayWhy) {
+    LCRegisterScriptBody("n_host", "of_twice", &OfTwice, NULL);
+    long before = LCLiveObjectCount();
+    {
+        Library lib(kDescription);
+        Object host(lib.Path(), "n_host");
+        ASSERT_FALSE(host.IsNull()) << host.LastError();
+        LCIValue* n = Value(LCValueTypeShort);
+        LCIValue* out = Value(LCValueTypeLong);
+        n->SetValueFromShort(21);
+        out->SetValueFromLong(0);
+        LCIArgument* byValue = Arg(n, LCArgCallConventionByValue);
+        LCIArgument* byRef = Arg(out, LCArgCallConventionByReference);
+        LCIValue* ret = Value(LCValueTypeLong);
+        Call c = Do(host.GetInstance(), "of_twice", {byValue, byRef}, &ret);
+        EXPECT_EQ(c.result, LCRESULT_OK) << c.exception;
+        EXPECT_EQ(c.bad, -1);
+        LCLONG got = 0, answer = 0;
+        LCSHORT kept = 0;
+        out->GetValueAsLong(&got);
+        ret->GetValueAsLong(&answer);
+        n->GetValueAsShort(&kept);
+        EXPECT_EQ(got, 42) << "the by-reference value comes back";
+        EXPECT_EQ(answer, 21);
+        EXPECT_EQ(kept, 21) << "the by-value argument is the script's own copy";
+
+        LCIString* text = NULL;
+        CreateLCIString("not a number", &text);
+        LCIValue* s = Value(LCValueTypeString);
+        s->SetValueFromString(text);
+        LCIArgument* wrongType = Arg(s, LCArgCallConventionByValue);
+        c = Do(host.GetInstance(), "of_twice", {byValue, wrongType}, &ret);
+        EXPECT_LT(c.result, 0);
+        EXPECT_EQ(c.bad, 1) << "the refused argument's position";
+        EXPECT_NE(c.exception.find("argument 2 of of_twice"), std::string::npos) << c.exception;
+
+        c = Do(host.GetInstance(), "of_twice", {byValue}, &ret);
+        EXPECT_LT(c.result, 0);
+        EXPECT_NE(c.exception.find("no script of_twice taking 1 arguments"), std::string::npos) << c.exception;
+        c = Do(host.GetInstance(), "of_nobody", {}, &ret);
+        EXPECT_LT(c.result, 0);
+        EXPECT_NE(c.exception.find("has no script body"), std::string::npos) << c.exception;
+
+        // An object variable takes instances of its class only.
+        Object other(lib.Path(), "n_other");
+        LCIValue* inst = Value(LCValueTypeInstance);
+        inst->SetValueFromInstance(other.GetInstance());
+        LCIString* prop = NULL;
+        CreateLCIString("inv_item", &prop);
+        EXPECT_LT(host.GetInstance()->SetProperty(prop, inst), 0);
+        LCIString* unknownProp = NULL;
+        CreateLCIString("no_such_var", &unknownProp);
+        LCIValue* read = NULL;
+        EXPECT_LT(host.GetInstance()->GetProperty(unknownProp, &read), 0);
+        EXPECT_EQ(read, nullptr);
+
+        for (LCIUnknown* p : std::initializer_list<LCIUnknown*>{n, out, byValue, byRef, ret, text, s, wrongType, inst,
+                                                                 prop, unknownProp})
+            p->Release();
+    }
+    LCRegisterScriptBody("n_host", "of_twice", NULL, NULL);
+    EXPECT_EQ(LCLiveObjectCount(), before);
+}
+
+}  // namespace
