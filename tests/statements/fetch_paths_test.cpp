@@ -54,6 +54,41 @@ std::string FourByte(int n) {
 
 constexpr int kRows = 6;
 
+// Every fetch of `sql` (at most `rows` rows) with the rows moved as `path`
+// says, until the end of rows; the variables of columns 4 and 5 widened to
+// 81 bytes when `wide`.
+std::vector<Outcome> ReadAll(Connection& c, const char* path, const char* sql, int rows, bool wide) {
+    plat::SetEnv(LC_FETCH_PATH_VARIABLE, path);
+    std::vector<Bound> v;
+    std::vector<Outcome> all;
+    EXPECT_EQ(c.Describe(sql, &v), 0) << c.Error();
+    if (v.empty()) return all;
+    if (wide) {
+        for (std::size_t i : {3u, 4u}) {
+            auto* d = const_cast<ColumnDescriptor*>(c.Descriptors().at(i));
+            d->Length = 81;
+            v[i].data.assign(81, 0xAB);
+            d->DataAddress = v[i].data.data();
+        }
+    }
+    for (int n = 0; n <= rows + 2; ++n) {
+        for (Bound& b : v) {
+            b.data.assign(b.data.size(), 0xAB);
+            b.indicator = 12345;
+        }
+        Outcome o;
+        o.rc = c.Request(23);
+        if (o.rc != 0) o.error = c.Error();
+        for (const Bound& b : v) {
+            o.data.push_back(b.data);
+            o.indicators.push_back(b.indicator);
+        }
+        all.push_back(o);
+        if (o.rc == 1) break;
+    }
+    return all;
+}
+
 class FetchPaths : public ::testing::TestWithParam<Database> {
 protected:
     bool is(const char* name) const { return std::strcmp(GetParam().name, name) == 0; }
@@ -95,41 +130,6 @@ protected:
             Lit("timestamp", "1900-01-01 00:00:01") + ", " + Lit("time", "10:11:12") + ", 12345678901234567.8");
     }
 
-    // Every fetch of the table with the rows moved as `path` says, until
-    // the end of rows; text variables widened to hold 4 bytes a character
-    // when `wide`.
-    std::vector<Outcome> ReadAll(Connection& c, const char* path, bool wide) {
-        plat::SetEnv(LC_FETCH_PATH_VARIABLE, path);
-        std::vector<Bound> v;
-        std::vector<Outcome> all;
-        EXPECT_EQ(c.Describe("select k, i, sm, s, c, d, dt, f, ts, tm, w from lc_paths order by k", &v), 0)
-            << c.Error();
-        if (v.empty()) return all;
-        if (wide) {
-            for (std::size_t i : {3u, 4u}) {
-                auto* d = const_cast<ColumnDescriptor*>(c.Descriptors().at(i));
-                d->Length = 81;
-                v[i].data.assign(81, 0xAB);
-                d->DataAddress = v[i].data.data();
-            }
-        }
-        for (int n = 0; n <= kRows + 2; ++n) {
-            for (Bound& b : v) {
-                b.data.assign(b.data.size(), 0xAB);
-                b.indicator = 12345;
-            }
-            Outcome o;
-            o.rc = c.Request(23);
-            if (o.rc != 0) o.error = c.Error();
-            for (const Bound& b : v) {
-                o.data.push_back(b.data);
-                o.indicators.push_back(b.indicator);
-            }
-            all.push_back(o);
-            if (o.rc == 1) break;
-        }
-        return all;
-    }
 };
 
 TEST_P(FetchPaths, BlocksAndColumnsGiveTheSameFetches) {
@@ -141,8 +141,9 @@ TEST_P(FetchPaths, BlocksAndColumnsGiveTheSameFetches) {
     Fill(c);
     for (bool wide : {true, false}) {
         SCOPED_TRACE(wide ? "text variables that hold the texts" : "text variables of the described length");
-        std::vector<Outcome> blocks = ReadAll(c, "blocks", wide);
-        std::vector<Outcome> columns = ReadAll(c, "columns", wide);
+        const char* sql = "select k, i, sm, s, c, d, dt, f, ts, tm, w from lc_paths order by k";
+        std::vector<Outcome> blocks = ReadAll(c, "blocks", sql, kRows, wide);
+        std::vector<Outcome> columns = ReadAll(c, "columns", sql, kRows, wide);
         // One fetch per row and the end of rows, whatever failed on the way.
         ASSERT_EQ(blocks.size(), static_cast<std::size_t>(kRows + 1));
         EXPECT_EQ(blocks.back().rc, 1);
@@ -162,6 +163,36 @@ TEST_P(FetchPaths, BlocksAndColumnsGiveTheSameFetches) {
         std::memcpy(&most, blocks[1].data[1].data(), sizeof most);
         EXPECT_EQ(most, 2147483647);
     }
+    plat::SetEnv(LC_FETCH_PATH_VARIABLE, had ? before.c_str() : nullptr);
+}
+
+// Texts with no UTF-8 form (an unpaired surrogate), short and beyond the
+// longest text a fetch carries, and a valid one beyond it: each fails its
+// own row, the same way on both paths, and the rows around them arrive.
+TEST(FetchPathsH2, TextsWithoutUtf8FormOrTooLongFailAlike) {
+    std::string before;
+    bool had = plat::GetEnv(LC_FETCH_PATH_VARIABLE, before);
+    Connection c(stmttest::kDatabases[0], "pathslong");
+    ASSERT_TRUE(c.connected()) << c.Error();
+    c.Exec("create table lc_long (k integer, t varchar(50000))");
+    c.Exec("insert into lc_long values (1, 'a' || char(55296))");
+    c.Exec("insert into lc_long values (2, repeat('x', 40000) || char(55296))");
+    c.Exec("insert into lc_long values (3, repeat('x', 40000))");
+    c.Exec("insert into lc_long values (4, 'ok')");
+    const char* sql = "select k, t from lc_long order by k";
+    std::vector<Outcome> blocks = ReadAll(c, "blocks", sql, 4, false);
+    std::vector<Outcome> columns = ReadAll(c, "columns", sql, 4, false);
+    ASSERT_EQ(blocks.size(), 5u);
+    ASSERT_EQ(columns.size(), blocks.size());
+    for (std::size_t n = 0; n < blocks.size(); ++n)
+        EXPECT_TRUE(blocks[n] == columns[n]) << "fetch " << n + 1 << ": blocks " << Describe(blocks[n])
+                                             << "; columns " << Describe(columns[n]);
+    for (std::size_t n : {0u, 1u, 2u}) EXPECT_NE(blocks[n].rc, 0) << "row " << n + 1;
+    EXPECT_NE(blocks[0].error.find("UTF-8"), std::string::npos) << blocks[0].error;
+    EXPECT_NE(blocks[1].error.find("UTF-8"), std::string::npos) << blocks[1].error;
+    EXPECT_NE(blocks[2].error.find("32767"), std::string::npos) << blocks[2].error;
+    EXPECT_EQ(blocks[3].rc, 0) << blocks[3].error;
+    EXPECT_EQ(blocks[4].rc, 1);
     plat::SetEnv(LC_FETCH_PATH_VARIABLE, had ? before.c_str() : nullptr);
 }
 

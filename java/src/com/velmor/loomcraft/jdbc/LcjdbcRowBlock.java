@@ -327,14 +327,16 @@ final class LcjdbcRowBlock {
         row.putInt(lengthAt, bytes);
     }
 
-    /** True when `s` holds an unpaired surrogate. */
+    /** True when `s` holds an unpaired surrogate; encoded piece by piece into a small buffer. */
     private boolean malformed(String s) {
         utf8.reset();
-        try {
-            utf8.encode(CharBuffer.wrap(s));
-            return false;
-        } catch (java.nio.charset.CharacterCodingException e) {
-            return true;
+        CharBuffer in = CharBuffer.wrap(s);
+        ByteBuffer out = ByteBuffer.allocate(8192);
+        for (;;) {
+            CoderResult r = utf8.encode(in, out, true);
+            if (r.isError()) return true;
+            if (r.isUnderflow()) return false;
+            out.clear();
         }
     }
 }
