@@ -207,6 +207,27 @@ int LC_CALL rtDbStatementListDropLast(TransactionBlock* block) {
     return 0;
 }
 
+int LC_CALL rtDbEscapeLiteral(TransactionBlock* block, const char* text, uintptr_t* prepared) {
+    if (prepared == nullptr) return -1;
+    *prepared = 0;
+    if (block == nullptr) return -1;
+    const char* source = text != nullptr ? text : "";
+    size_t quotes = 0;
+    const size_t length = std::strlen(source);
+    for (size_t i = 0; i < length; ++i)
+        if (source[i] == '\'') ++quotes;
+    char* copy = static_cast<char*>(lcstg_alloc(block->HeapHandle, length + quotes + 1, 0));
+    if (copy == nullptr) return -1;
+    char* out = copy;
+    for (size_t i = 0; i < length; ++i) {
+        *out++ = source[i];
+        if (source[i] == '\'') *out++ = '\'';
+    }
+    *out = 0;
+    *prepared = reinterpret_cast<uintptr_t>(copy);
+    return 0;
+}
+
 void LC_CALL lchost_statement_list_free(TransactionBlock* block) {
     if (block == nullptr || block->StatementList == nullptr) return;
     RuntimeList* list = block->StatementList;

@@ -52,6 +52,12 @@ LC_EXPORT void LC_CALL rtDbCommandAbort(TransactionBlock* block);
 // 0, or -1 when there is none.
 LC_EXPORT int LC_CALL rtDbStatementListDropLast(TransactionBlock* block);
 
+// 5371: prepares `text` for a quoted SQL literal: a copy on the block's heap
+// with every single quote doubled, whose address goes into *prepared (a null
+// text gives an empty copy). The caller frees the copy with lcstg_free on the
+// block's heap. 0, or -1 with *prepared 0 (no block, out of memory).
+LC_EXPORT int LC_CALL rtDbEscapeLiteral(TransactionBlock* block, const char* text, uintptr_t* prepared);
+
 // Host side: frees every statement of the block's StatementList and the list;
 // StatementList becomes null.
 LC_EXPORT void LC_CALL lchost_statement_list_free(TransactionBlock* block);

@@ -97,28 +97,36 @@ bool CreateDirectSession(ExtensionBlock* extension, TransactionBlock* block, con
     return true;
 }
 
-// The catalog step: the profile may turn the catalog off; for a connection
-// that uses it, the connect of request 67 records the profile history and
-// has a CatalogManager create the missing catalog tables. Tables that cannot
-// be created are reported in a message box and the connection goes on
-// without the catalog.
-//
-// The catalog reads, writes and deletes are not served by this library yet,
-// and a connection with a CatalogManager routes those requests to them; so
-// the manager lives only while the tables are made, and the connection keeps
-// answering those requests as one without the catalog (`Catalog` none).
+// The catalog step: the profile may turn the catalog off; a connection that
+// uses it keeps a CatalogManager in `Catalog`, and the connect of request 67
+// also records the profile history and has the manager create the missing
+// catalog tables. Tables that cannot be created are reported in a message
+// box and the connection goes on without the catalog. NoCatalog is 1
+// whenever the connection has no catalog.
 void SetUpCatalog(ExtensionBlock* extension, TransactionBlock* block) {
     if (block->NoCatalog == 0 && extension->MetaData) {
         int32_t off = 0;
         if (extension->MetaData->GetProfileBoolean("LCNoCatalog", &off) >= 0 && off) block->NoCatalog = 1;
     }
-    if (block->NoCatalog != 0 || block->RequestCode != 67) return;
-    RecordProfileHistory(extension);
-    {
-        CatalogManager catalog(extension);
-        catalog.EnsureCatalogTables();
+    if (block->NoCatalog == 0) {
+        extension->Catalog = new CatalogManager(extension);
+        if (block->RequestCode == 67) {
+            RecordProfileHistory(extension);
+            extension->Catalog->EnsureCatalogTables();
+            const bool unavailable = block->ReturnCode != 0;
+            if (unavailable) ShowCatalogUnavailable(block);
+            if (unavailable || block->NoCatalog != 0) {
+                delete extension->Catalog;
+                extension->Catalog = nullptr;
+            }
+        } else if (!extension->Catalog->MissingTables().empty()) {
+            // Without its tables the catalog is not in use: its reads would
+            // fail every request that asks for display attributes.
+            delete extension->Catalog;
+            extension->Catalog = nullptr;
+        }
     }
-    if (block->ReturnCode != 0) ShowCatalogUnavailable(block);
+    if (!extension->Catalog) block->NoCatalog = 1;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dbi/core/hresult.h"
+#include "dbi/core/profile_additions.h"
 #include "dbi/core/profile_table.h"
 #include "runcore/lcitext.h"
 
@@ -109,11 +110,21 @@ LCIKey* CLCJdbcProfile::BuildKey(const char* registryPath) {
 }
 
 LCIKey* CLCJdbcProfile::BuildKeyOver(LCIKey* registryKey) {
-    Held<LCIKey> tree;
-    if (CreateLCIKeyTree(kBuiltInProfile, tree.out()) < 0) *tree.out() = nullptr;
-    // The table's root key "lcjdbc" holds the sections, like the registry key.
+    Held<LCIKey> builtIn;
+    if (CreateLCIKeyTree(kBuiltInProfile, builtIn.out()) < 0) *builtIn.out() = nullptr;
+    Held<LCIKey> additions;
+    if (CreateLCIKeyTree(kProfileAdditions, additions.out()) < 0) *additions.out() = nullptr;
+    // Each table's root key "lcjdbc" holds the sections, like the registry
+    // key; the built-in table is read over the additions.
+    Held<LCIKey> builtInRoot;
+    if (builtIn.get() != nullptr) *builtInRoot.out() = OpenForRead(builtIn.get(), "lcjdbc");
+    Held<LCIKey> additionsRoot;
+    if (additions.get() != nullptr) *additionsRoot.out() = OpenForRead(additions.get(), "lcjdbc");
     Held<LCIKey> treeRoot;
-    if (tree.get() != nullptr) *treeRoot.out() = OpenForRead(tree.get(), "lcjdbc");
+    if (builtInRoot.get() != nullptr && additionsRoot.get() != nullptr) {
+        if (CreateLCILayeredKey(builtInRoot.get(), additionsRoot.get(), treeRoot.out()) < 0) *treeRoot.out() = nullptr;
+    }
+    if (treeRoot.get() == nullptr && builtInRoot.get() != nullptr) *treeRoot.out() = builtInRoot.release();
     if (registryKey != nullptr && treeRoot.get() != nullptr) {
         LCIKey* layered = nullptr;
         if (CreateLCILayeredKey(registryKey, treeRoot.get(), &layered) >= 0) return layered;

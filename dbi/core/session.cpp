@@ -77,6 +77,25 @@ int32_t CLCJdbcSession::SetTransactionIsolation(const char* text) {
                : kDbiFail;
 }
 
+int32_t CLCJdbcSession::GetSchema(std::string& text) {
+    text.clear();
+    if (!Class || !Object) return kDbiFail;
+    char* slot = nullptr;
+    JavaLocal schema(JavaCallObjectMethod(&slot, Class, Object, "GetSchema", "()Ljava/lang/String;"));
+    if (slot) {
+        JavaFreeErrorText(slot);
+        return kDbiOk;  // no schema known
+    }
+    if (schema.get() && JavaStringToText(schema.get(), text) < 0) text.clear();
+    return kDbiOk;
+}
+
+int32_t CLCJdbcSession::SetAutoCommit(int32_t on) {
+    if (!Class || !Object) return kDbiFail;
+    return JavaCallIntMethod(nullptr, Class, Object, "SetAutoCommit", "(I)I", on ? 1 : 0) == 0 ? kDbiOk
+                                                                                                  : kDbiFail;
+}
+
 int32_t CLCJdbcSession::GetLastError(CLCJdbcError** error) {
     if (!error) return kDbiFail;
     *error = nullptr;

@@ -12,6 +12,7 @@
 #define LC_DBI_CORE_SESSION_H
 
 #include <cstdint>
+#include <string>
 
 #include "dbi/core/hresult.h"
 #include "dbi/core/javabridge.h"
@@ -50,6 +51,12 @@ public:
     // Flag 1 when a commit has a meaning now; a Java exception is E_FAIL.
     virtual int32_t CanCommit(int32_t* flag);
     virtual int32_t SetTransactionIsolation(const char* text);
+
+    // The connection's current schema into `text` ("" when the driver has
+    // none or cannot tell); E_FAIL only when the session has no Java object.
+    int32_t GetSchema(std::string& text);
+    // Auto-commit on (1) or off (0).
+    int32_t SetAutoCommit(int32_t on);
 
     // The Java side's last error in a new error owned by the caller; E_FAIL
     // without a Java object or without an error.

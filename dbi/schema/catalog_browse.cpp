@@ -17,6 +17,7 @@
 #include "dbi/resources/strings.h"
 #include "dbi/schema/catalog_browse_rows.h"
 #include "dbi/schema/catalog_browse_text.h"
+#include "dbi/schema/catalog_manager.h"
 #include "dbi/schema/syntax.h"
 #include "platform/resources.h"
 
@@ -161,9 +162,24 @@ void ListTables(ExtensionBlock* extension, TransactionBlock* block) {
 }
 
 void ListTablesWithAttributes(ExtensionBlock* extension, TransactionBlock* block) {
-    // The display attributes of the first entry live in the attribute
-    // catalog; without a reader of it the entries answer as listed.
     ListTables(extension, block);
+    auto* list = reinterpret_cast<RuntimeList*>(block->ResultValue);
+    CatalogManager* catalog = extension->Catalog;
+    if (list == nullptr || block->NoCatalog != 0 || catalog == nullptr) return;
+    // The first entry's display attributes, read into it by the catalog on
+    // behalf of this block.
+    auto* first = static_cast<TableEntry*>(lcstg_list_first(list));
+    TransactionBlock* savedBlock = catalog->Block;
+    ExtensionBlock* savedExtension = catalog->Extension;
+    catalog->Block = block;
+    catalog->Extension = extension;
+    catalog->ReadTableFonts(first);
+    catalog->Block = savedBlock;
+    catalog->Extension = savedExtension;
+    if (block->ReturnCode != 0) {
+        FreeTableList(block->HeapHandle, list);
+        block->ResultValue = 0;
+    }
 }
 
 void ListProcedures(ExtensionBlock* extension, TransactionBlock* block) {

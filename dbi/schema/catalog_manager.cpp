@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "dbi/core/command.h"
 #include "dbi/core/dbparm_list.h"
@@ -15,6 +16,7 @@
 #include "dbi/core/rowset.h"
 #include "dbi/core/session.h"
 #include "dbi/core/type_table.h"
+#include "dbi/schema/catalog_browse_rows.h"
 #include "dbi/schema/catalog_defaults.h"
 #include "dbi/schema/catalog_tables.h"
 #include "dbi/schema/ddl.h"
@@ -102,8 +104,14 @@ CatalogManager::CatalogManager(ExtensionBlock* extension)
             Owner = lcstg_copy_text(nullptr, given, 0);
         } else if (MetaData && MetaData->GetProfileString("LCCatalogOwner", read, sizeof read) >= 0) {
             Owner = lcstg_copy_text(nullptr, read, 0);
-        } else if (MetaData && (read[0] = 0, MetaData->getUserName(read, sizeof read) >= 0)) {
-            Owner = lcstg_copy_text(nullptr, read, 0);
+        } else {
+            // The session's current schema is where the connection's own
+            // tables go; the login name only when the driver cannot tell.
+            std::string schema;
+            if (extension->Session && extension->Session->GetSchema(schema) >= 0 && !schema.empty())
+                Owner = lcstg_copy_text(nullptr, schema.c_str(), 0);
+            else if (MetaData && (read[0] = 0, MetaData->getUserName(read, sizeof read) >= 0) && read[0])
+                Owner = lcstg_copy_text(nullptr, read, 0);
         }
         QualifierIsOwner = ProfileFlag(MetaData, "LCQualifierIsOwner") ? 1 : 0;
     }
@@ -113,6 +121,29 @@ CatalogManager::CatalogManager(ExtensionBlock* extension)
 CatalogManager::~CatalogManager() {
     delete Command;
     lcstg_free(nullptr, Owner);
+}
+
+int32_t CatalogManager::IdentifierCase() { return IdentifierCaseOf(MetaData); }
+
+bool CatalogManager::FailRequest(const char* text) {
+    Fail(Block, text);
+    return false;
+}
+
+bool CatalogManager::Prefix(std::string* prefix) {
+    prefix->clear();
+    if (MaxOwnerLength == 0 || Owner == nullptr) return true;
+    const char quote = Block->QuoteChar;
+    if (quote != 0) {
+        *prefix = QuoteName(Owner, quote) + ".";
+        return true;
+    }
+    if (!PlainIdentifier(Owner)) {
+        Fail(Block, std::string("Catalog owner is not a plain name: ") + Owner);
+        return false;
+    }
+    *prefix = std::string(Owner) + ".";
+    return true;
 }
 
 bool CatalogManager::UpperCase() {
@@ -142,26 +173,14 @@ void CatalogManager::ReadCreationOptions() {
     NoRequiredFields = ProfileFlag(MetaData, "LCNoRequiredFields") ? 1 : 0;
 }
 
-void CatalogManager::EnsureCatalogTables() {
-    TransactionBlock* block = Block;
-    if (!block || !Extension || !Extension->Session) return;
-    // 1. What the creation changes in the block.
-    const uint32_t savedArgumentValue = block->ArgumentValue;
-    const uintptr_t savedArgument1 = block->Argument1;
-    const uintptr_t savedArgument4 = block->Argument4;
-    const char savedQuote = block->QuoteChar;
-
-    // 2. The owner goes to the existence test as catalog or as owner.
+std::vector<const CatalogTableDescriptor*> CatalogManager::MissingTables() {
+    // The owner goes to the existence test as catalog or as owner.
     const bool owners = MaxOwnerLength != 0;
     const char* testCatalog = owners && QualifierIsOwner ? Owner : nullptr;
     const char* testOwner = owners && !QualifierIsOwner ? Owner : nullptr;
-
-    TableEntry* entry = nullptr;
-    bool optionsRead = false;
-    bool failed = false;
-    bool stopped = false;  // returned early: nothing to commit
+    std::vector<const CatalogTableDescriptor*> missing;
     for (const CatalogTableDescriptor& row : kCatalogTableDescriptors) {
-        // 3.1 The stored name, then (unless the DBMS stores lower case) its
+        // The stored name, then (unless the DBMS stores lower case) its
         // upper-case copy.
         int found = TableExists(testCatalog, testOwner, row.Name);
         int32_t identifierCase = 0;
@@ -171,81 +190,103 @@ void CatalogManager::EnsureCatalogTables() {
             for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
             found = TableExists(testCatalog, testOwner, upper.c_str());
         }
-        if (found) continue;
-        // 3.3 The run-time does not allow the tables to be created.
-        const uint8_t refused = block->CatalogCreateRefused;
-        if (refused != 0) {
-            block->NoCatalog = 1;
-            stopped = true;
-            break;
+        if (!found) missing.push_back(&row);
+    }
+    return missing;
+}
+
+bool CatalogManager::CanCreateTables() {
+    // Both statements must be expandable before anything is created, so that
+    // a template missing for one of them cannot leave half a catalog.
+    for (const char* key : {"CreateTable", "CreateIndex"}) {
+        PtrList* tokens = nullptr;
+        const bool parsed = Syntax && Syntax->ParseSyntax(key, &tokens) >= 0 && tokens && tokens->GetCount() > 0;
+        CLCJdbcSyntax::FreeSyntaxTokens(&tokens);
+        if (!parsed) return FailRequest((std::string("Bad Syntax for ") + key).c_str());
+    }
+    if (MaxOwnerLength != 0 && Owner && Block->QuoteChar == 0 && !PlainIdentifier(Owner))
+        return FailRequest((std::string("Catalog owner is not a plain name: ") + Owner).c_str());
+    return true;
+}
+
+void CatalogManager::DropCreatedTables(const std::vector<const char*>& created) {
+    // A DBMS that commits each CREATE at once keeps what the rollback could
+    // not take back: those tables are dropped again, the error kept.
+    std::string prefix;
+    const std::string error = Block->ErrorText;
+    const int32_t returnCode = Block->ReturnCode;
+    if (Prefix(&prefix) && Command) {
+        for (auto it = created.rbegin(); it != created.rend(); ++it) {
+            const bool owners = MaxOwnerLength != 0;
+            if (!TableExists(owners && QualifierIsOwner ? Owner : nullptr, owners && !QualifierIsOwner ? Owner : nullptr,
+                             *it) &&
+                !TableExists(owners && QualifierIsOwner ? Owner : nullptr, owners && !QualifierIsOwner ? Owner : nullptr,
+                             ddl::Upper(*it).c_str()))
+                continue;
+            Command->Execute(("drop table " + prefix + *it).c_str());
         }
-        // 3.4 The scratch command.
-        if (!Command && Extension->Session->CreateCommand(&Command, 0) < 0) {
+    }
+    plat::CopyTextBounded(error.c_str(), Block->ErrorText, LC_ERROR_TEXT_SIZE);
+    Block->ReturnCode = returnCode;
+}
+
+void CatalogManager::EnsureCatalogTables() {
+    TransactionBlock* block = Block;
+    if (!block || !Extension || !Extension->Session) return;
+    CLCJdbcSession* session = Extension->Session;
+    // What the creation changes in the block.
+    const uint32_t savedArgumentValue = block->ArgumentValue;
+    const uintptr_t savedArgument1 = block->Argument1;
+    const uintptr_t savedArgument4 = block->Argument4;
+    const char savedQuote = block->QuoteChar;
+
+    const std::vector<const CatalogTableDescriptor*> missing = MissingTables();
+    bool failed = false;
+    bool ownTransaction = false;  // auto-commit was turned off for the creation
+    std::vector<const char*> created;
+    TableEntry* entry = nullptr;
+    if (!missing.empty() && block->CatalogCreateRefused != 0) {
+        // The run-time does not allow the tables to be created.
+        block->NoCatalog = 1;
+        return;
+    }
+    if (!missing.empty()) {
+        failed = !CanCreateTables();
+        if (!failed && !Command && session->CreateCommand(&Command, 0) < 0) {
             Command = nullptr;
-            SetErrorFromSession(Extension, Extension->Session, nullptr);
-            stopped = true;
-            break;
+            SetErrorFromSession(Extension, session, nullptr);
+            failed = true;
         }
-        // 3.5 The TableEntry naming the table and its owner.
-        if (!entry) {
+        // All tables or none: the creation is one transaction of its own.
+        int32_t canCommit = 0;
+        if (!failed && session->CanCommit(&canCommit) >= 0 && !canCommit && session->StartTransaction() >= 0)
+            ownTransaction = true;
+        if (!failed) {
             entry = static_cast<TableEntry*>(lcstg_alloc(nullptr, sizeof(TableEntry), 0));
-            if (!entry) {
-                Fail(block, "Catalog tables: out of memory");
-                failed = true;
-                break;
-            }
-            std::memset(entry, 0, sizeof(TableEntry));
+            if (entry)
+                std::memset(entry, 0, sizeof(TableEntry));
+            else
+                failed = !FailRequest("Catalog tables: out of memory");
         }
-        lcstg_free(nullptr, entry->Owner);
-        std::memset(entry, 0, sizeof(TableEntry));
-        plat::CopyTextBounded(row.Name, entry->Name, sizeof entry->Name);
-        if (Owner) {
-            if (savedQuote == 0 || !owners) {
-                // Written as it stands, so it must not be able to change the
-                // statements it goes into.
-                if (owners && !PlainIdentifier(Owner)) {
-                    Fail(block, std::string("Catalog owner is not a plain name: ") + Owner);
-                    failed = true;
-                    break;
-                }
-                entry->Owner = lcstg_copy_text(nullptr, Owner, 0);
-            } else {
-                entry->Owner = lcstg_copy_text(nullptr, QuoteName(Owner, savedQuote).c_str(), 0);
-                block->QuoteChar = 0;
-            }
-        }
-        // 3.6 Before the first creation: the options and the buffer arguments.
-        if (!optionsRead) {
-            optionsRead = true;
+        if (!failed) {
             ReadCreationOptions();
             // The window active when the statements are made: none in this
             // platform layer.
             block->ArgumentValue = 0;
             block->Argument4 = 0;
         }
-        // 3.7 Names inside the catalog DDL are never quoted by the generators.
-        block->QuoteChar = 0;
-        const int32_t result = (this->*row.Create)(entry);
-        block->QuoteChar = savedQuote;
-        if (result < 0) {
-            failed = true;
-            break;
+        for (const CatalogTableDescriptor* row : missing) {
+            if (failed) break;
+            FillCreationEntry(entry, row->Name, savedQuote);
+            // Names inside the catalog DDL are never quoted by the generators.
+            block->QuoteChar = 0;
+            const int32_t result = (this->*row->Create)(entry);
+            block->QuoteChar = savedQuote;
+            created.push_back(row->Name);
+            failed = result < 0 || block->ReturnCode != 0;
         }
     }
-
-    // 4. Commit the work, or roll it back after a failure.
-    if (!stopped) {
-        CLCJdbcSession* session = Extension->Session;
-        int32_t canCommit = 0;
-        if (session->CanCommit(&canCommit) < 0) {
-            SetErrorFromSession(Extension, session, nullptr);
-        } else if (canCommit) {
-            if ((failed ? session->Rollback() : session->Commit()) < 0 && !failed)
-                SetErrorFromSession(Extension, session, nullptr);
-        }
-    }
-
-    // 5. The scratch command and the TableEntry.
+    FinishCreation(failed, ownTransaction, created);
     delete Command;
     Command = nullptr;
     if (entry) {
@@ -253,12 +294,40 @@ void CatalogManager::EnsureCatalogTables() {
         lcstg_free(nullptr, entry->Owner);
         lcstg_free(nullptr, entry);
     }
-    // 6. The block as it was.
+    // The block as it was.
     block->ArgumentValue = savedArgumentValue;
     block->Argument1 = savedArgument1;
     block->Argument4 = savedArgument4;
     block->QuoteChar = savedQuote;
     block->SegmentFlag = 0;
+}
+
+void CatalogManager::FillCreationEntry(TableEntry* entry, const char* name, char quote) {
+    lcstg_free(nullptr, entry->Owner);
+    std::memset(entry, 0, sizeof(TableEntry));
+    plat::CopyTextBounded(name, entry->Name, sizeof entry->Name);
+    if (!Owner) return;
+    if (quote == 0 || MaxOwnerLength == 0) {
+        entry->Owner = lcstg_copy_text(nullptr, Owner, 0);
+    } else {
+        entry->Owner = lcstg_copy_text(nullptr, QuoteName(Owner, quote).c_str(), 0);
+    }
+}
+
+void CatalogManager::FinishCreation(bool failed, bool ownTransaction, const std::vector<const char*>& created) {
+    CLCJdbcSession* session = Extension->Session;
+    int32_t canCommit = 0;
+    if (session->CanCommit(&canCommit) < 0) {
+        if (!failed) SetErrorFromSession(Extension, session, nullptr);
+    } else if (canCommit) {
+        if ((failed ? session->Rollback() : session->Commit()) < 0 && !failed) {
+            SetErrorFromSession(Extension, session, nullptr);
+            failed = true;
+            session->Rollback();
+        }
+    }
+    if (failed && !created.empty()) DropCreatedTables(created);
+    if (ownTransaction && session->SetAutoCommit(1) < 0 && !failed) SetErrorFromSession(Extension, session, nullptr);
 }
 
 int32_t CatalogManager::ExecuteStatements() {
@@ -303,6 +372,13 @@ int32_t CatalogManager::CreateCatalogTable(TableEntry* table, const char* name) 
         return -1;
     }
     ddl.CreateTable(table);
+    // A statement the generator could not build fails the whole creation.
+    if (Block->ReturnCode != 0) {
+        FreeTableRecordLists(table);
+        rtDbCommandAbort(Block);
+        lchost_statement_list_free(Block);
+        return -1;
+    }
     result = RunDelivered();
     FreeTableRecordLists(table);
     if (result < 0) {
@@ -317,6 +393,12 @@ int32_t CatalogManager::CreateCatalogTable(TableEntry* table, const char* name) 
         return -1;
     }
     ddl.CreateIndex(table);
+    if (Block->ReturnCode != 0) {
+        FreeTableRecordLists(table);
+        rtDbCommandAbort(Block);
+        lchost_statement_list_free(Block);
+        return -1;
+    }
     result = RunDelivered();
     FreeTableRecordLists(table);
     if (result < 0) {
@@ -342,6 +424,11 @@ int32_t CatalogManager::CreateCatalogTable(TableEntry* table, const char* name) 
         privilege.Users = &users;
         privilege.Privileges = &privileges;
         ChangeTablePrivilege(Syntax, Block, &services, &privilege);
+        if (Block->ReturnCode != 0) {
+            rtDbCommandAbort(Block);
+            lchost_statement_list_free(Block);
+            return -1;
+        }
         result = RunDelivered();
         if (result < 0) {
             SetErrorFromCommand(Extension, Command, nullptr);

@@ -131,8 +131,12 @@ bool PendingCreateText(const TransactionBlock* block, std::string& text) {
 // Takes the pending CREATE TABLE back from the StatementList and writes its
 // text (without the last ")") into a new buffer of `segments` segments, in
 // 120-character pieces with a segment closed after each when `pieces`.
+// `tailLength` characters follow the text; when the buffer cannot hold them
+// all, the request fails before the CREATE TABLE is taken back, so that it
+// stays delivered.
 bool ReopenPendingCreate(TransactionBlock* block, const std::string& text, uint32_t segments,
-                         bool pieces, ddl::CommandWriter& writer, const std::string& failText) {
+                         bool pieces, ddl::CommandWriter& writer, const std::string& failText,
+                         std::size_t tailLength) {
     void* pending = block->PendingCreateStatement;
     const uint16_t pendingCount = block->PendingCreateCount;
     block->ArgumentValue = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pending));
@@ -140,6 +144,10 @@ bool ReopenPendingCreate(TransactionBlock* block, const std::string& text, uint3
         static_cast<int32_t>(static_cast<int16_t>(pendingCount))));
     if (!writer.Open(segments, block->ArgumentValue, static_cast<uint16_t>(pendingCount))) {
         ddl::Fail(block, failText + ": no command buffer");
+        return false;
+    }
+    if (text.size() + tailLength >= writer.Room()) {
+        ddl::Fail(block, failText + ": the statement does not fit its command buffer");
         return false;
     }
     rtDbStatementListDropLast(block);
@@ -205,7 +213,7 @@ void CLCJdbcDdl::CreatePrimaryKey(KeyEntry* key) {
     const uint8_t segmentFlag = block_->SegmentFlag;
     ddl::CommandWriter writer(block_);
     if (!ReopenPendingCreate(block_, text, segments, segmentFlag == 0, writer,
-                             "Bad Syntax for CreatePrimaryKey")) {
+                             "Bad Syntax for CreatePrimaryKey", clause.size() + 1)) {
         writer.Abort();
         return;
     }
@@ -255,8 +263,11 @@ void CLCJdbcDdl::CreateForeignKeys(RuntimeList* keys) {
         }
         clauses.push_back(clause + " ");
     }
+    std::size_t tailLength = 1;
+    for (const std::string& clause : clauses) tailLength += clause.size();
     ddl::CommandWriter writer(block_);
-    if (!ReopenPendingCreate(block_, text, segments, true, writer, "Bad Syntax for CreateForeignKey")) {
+    if (!ReopenPendingCreate(block_, text, segments, true, writer, "Bad Syntax for CreateForeignKey",
+                             tailLength)) {
         writer.Abort();
         return;
     }

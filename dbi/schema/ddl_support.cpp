@@ -133,6 +133,12 @@ void CommandWriter::Reuse() {
 
 void CommandWriter::Abort() { rtDbCommandAbort(block_); }
 
+std::size_t CommandWriter::Room() const {
+    const char* start = buffer_->TextStart;
+    const char* end = buffer_->TextEnd;
+    return static_cast<std::size_t>(end - start);
+}
+
 std::string CommandWriter::Written() const {
     const char* start = buffer_->TextStart;
     const char* pos = buffer_->WritePos;
@@ -229,7 +235,11 @@ private:
     // Copies `text`; an overflow fails the request.
     void Put(const std::string& text);
     void Parameter(const SyntaxToken* token);
-    void Element(const SyntaxToken* token);
+    // Writes one token of the statement template (not an element).
+    void Token(const SyntaxToken* token);
+    // The element `token`, once per column; `after` are the template's tokens
+    // that follow it, which every statement of a non-repeated element ends with.
+    void Element(const SyntaxToken* token, const std::vector<const SyntaxToken*>& after);
     bool Failed() const { return block_->ReturnCode != 0; }
     // Hands the current statement over; false after failing the request.
     bool HandOver();
@@ -262,7 +272,11 @@ void TokenRun::Parameter(const SyntaxToken* token) {
     const std::string name = token->Text != nullptr ? token->Text : "";
     if (SameName(name, "&Database")) {
         const char* database = block_->DatabaseName;
-        if (database != nullptr && database[0] != 0) Put(database);
+        if (database != nullptr && database[0] != 0) {
+            Put(database);
+            // A qualifier was written: the dot after it belongs to it.
+            ownerWritten_ = true;
+        }
     } else if (SameName(name, "&TableName")) {
         Put(Quoted(block_, FieldText(table_->Name, sizeof table_->Name), upper_));
         if (rules_.closeAfterTableName && !Failed()) writer_.CloseSegment();
@@ -279,7 +293,32 @@ void TokenRun::Parameter(const SyntaxToken* token) {
     if (token->SpaceAfter != 0) Put(" ");
 }
 
-void TokenRun::Element(const SyntaxToken* token) {
+void TokenRun::Token(const SyntaxToken* token) {
+    const std::string text = token->Text != nullptr ? token->Text : "";
+    switch (token->Kind) {
+    case kSyntaxComment:
+    case kSyntaxLiteral:
+    case kSyntaxWord:
+        Put(text);
+        if (token->SpaceAfter != 0) Put(" ");
+        break;
+    case kSyntaxParameter:
+        Parameter(token);
+        break;
+    case kSyntaxOwnerDot:
+        if (ownerWritten_) {
+            Put(text);
+            if (token->SpaceAfter != 0) Put(" ");
+        }
+        ownerWritten_ = false;
+        break;
+    default:
+        Fail(block_, rules_.nearText + text);
+        break;
+    }
+}
+
+void TokenRun::Element(const SyntaxToken* token, const std::vector<const SyntaxToken*>& after) {
     const std::string elementName = token->Text != nullptr ? token->Text : "";
     const std::string nearText = rules_.nearText + elementName;
     RuntimeList* columns = table_->Columns;
@@ -295,7 +334,17 @@ void TokenRun::Element(const SyntaxToken* token) {
                 if (token->SpaceAfter != 0) Put(" ");
                 if (!Failed()) writer_.CloseSegment();
             } else if (rules_.alterColumns) {
-                if (!HandOver()) return;
+                // Each statement of its own column ends as the template does.
+                const bool ownerWritten = ownerWritten_;
+                for (const SyntaxToken* t : after) {
+                    if (t->Kind == kSyntaxElement) {
+                        Fail(block_, nearText);
+                        return;
+                    }
+                    Token(t);
+                }
+                ownerWritten_ = ownerWritten;
+                if (Failed() || !HandOver()) return;
                 writer_.Reuse();
                 Put(prefix);
                 if (!Failed()) writer_.CloseSegment();
@@ -323,6 +372,9 @@ void TokenRun::Element(const SyntaxToken* token) {
         }
         Put(work);
     }
+    // The element's own blank follows its last column too, so that the
+    // template's next word stays apart from it.
+    if (!first && token->SpaceAfter != 0) Put(" ");
 }
 
 void TokenRun::Run() {
@@ -344,34 +396,14 @@ void TokenRun::Run() {
         Fail(block_, rules_.badSyntax + ": no command buffer");
         return;
     }
+    std::vector<const SyntaxToken*> all;
     PtrListIterator it(tokens);
-    for (void* v = it.First(); v != nullptr && !Failed(); v = it.Next()) {
-        const SyntaxToken* token = static_cast<const SyntaxToken*>(v);
-        const std::string text = token->Text != nullptr ? token->Text : "";
-        switch (token->Kind) {
-        case kSyntaxComment:
-        case kSyntaxLiteral:
-        case kSyntaxWord:
-            Put(text);
-            if (token->SpaceAfter != 0) Put(" ");
-            break;
-        case kSyntaxParameter:
-            Parameter(token);
-            break;
-        case kSyntaxOwnerDot:
-            if (ownerWritten_) {
-                Put(text);
-                if (token->SpaceAfter != 0) Put(" ");
-            }
-            ownerWritten_ = false;
-            break;
-        case kSyntaxElement:
-            Element(token);
-            break;
-        default:
-            Fail(block_, rules_.nearText + text);
-            break;
-        }
+    for (void* v = it.First(); v != nullptr; v = it.Next()) all.push_back(static_cast<const SyntaxToken*>(v));
+    for (std::size_t i = 0; i < all.size() && !Failed(); ++i) {
+        if (all[i]->Kind == kSyntaxElement)
+            Element(all[i], std::vector<const SyntaxToken*>(all.begin() + static_cast<std::ptrdiff_t>(i) + 1, all.end()));
+        else
+            Token(all[i]);
     }
     CLCJdbcSyntax::FreeSyntaxTokens(&tokens);
     if (!Failed() && HandOver()) {

@@ -82,6 +82,8 @@ public:
     void Reuse();
     // Drops the statement being built.
     void Abort();
+    // Bytes of the text area from its start (the statement's whole room).
+    std::size_t Room() const;
     // The text written so far in the current statement.
     std::string Written() const;
     // Statement count and handle after the last hand-over.

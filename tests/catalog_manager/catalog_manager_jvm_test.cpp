@@ -4,6 +4,9 @@
 // is reported in a message box while the connection goes on without it.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -45,27 +48,30 @@ struct Target {
     std::string name;        // for test names
     Driver driver;           // the connection
     std::string url;         // a database that outlives its connections
-    std::string owner;       // the LCCatalogOwner DBParm given
+    std::string owner;       // the connection's own schema: where the tables go without LCCatalogOwner
     std::string other;       // another existing schema, for the owner test ("" none)
     bool upperNames;         // the DBMS stores upper case
     bool owners;             // the driver reports a schema-name length: owners are used
     std::string dropSchema;  // how an empty schema is dropped (" cascade", " restrict")
-    bool creates;            // the built-in profile can create the catalog tables here
+    bool implicitSchemas;    // a CREATE TABLE makes a missing schema
 };
 
 std::vector<Target> Targets() {
     std::vector<Target> out;
     Driver h2 = connecttest::Drivers()[0];
     // H2 reports no schema-name length: no owner is used, LCCatalogOwner neither.
-    out.push_back({"H2", h2, "jdbc:h2:mem:lccat%d;DB_CLOSE_DELAY=-1", "PUBLIC", "CATS", true, false, " cascade", true});
+    out.push_back({"H2", h2, "jdbc:h2:mem:lccat%d;DB_CLOSE_DELAY=-1", "PUBLIC", "CATS", true, false, " cascade", false});
     // HSQLDB lists its integer types only as able to auto-increment.
     Driver hsqldb = connecttest::Drivers()[1];
-    out.push_back({"HSQLDB", hsqldb, "jdbc:hsqldb:mem:lccat%d", "PUBLIC", "CATS", true, true, " cascade", true});
-    // So does Derby; its tables are made, but its profile has no index template.
+    out.push_back({"HSQLDB", hsqldb, "jdbc:hsqldb:mem:lccat%d", "PUBLIC", "CATS", true, true, " cascade", false});
+    // So does Derby, whose CREATE TABLE also makes a missing schema.
     Driver derby = connecttest::Drivers()[2];
-    out.push_back({"Derby", derby, "jdbc:derby:memory:lccat%d;create=true", "APP", "CATS", true, true, " restrict", false});
+    out.push_back({"Derby", derby, "jdbc:derby:memory:lccat%d;create=true", "APP", "CATS", true, true, " restrict", true});
+    // SQLite has no schemas and no privileges; its database is a file.
+    Driver sqlite = connecttest::Drivers()[3];
+    out.push_back({"SQLite", sqlite, "jdbc:sqlite:" + testing::TempDir() + "lccat" + std::to_string(getpid()) + "_%d.db",
+                   "", "", false, false, "", false});
     Driver pg;
-    // Its profile writes the database name before the owner of a new table.
     if (connecttest::PostgreSql(&pg)) out.push_back({"PostgreSQL", pg, pg.url, "public", "lccats", false, true, " cascade", false});
     return out;
 }
@@ -103,12 +109,11 @@ protected:
             }
         }
         plat::SetMessageSink(previous_, nullptr);
+        const std::string file = "jdbc:sqlite:";
+        if (url_.compare(0, file.size(), file) == 0) std::remove(url_.substr(file.size()).c_str());
     }
     const Target& T() const { return GetParam(); }
     const std::string& Name() const { return GetParam().name; }
-    // Skips a test that needs the tables created, where the built-in profile
-    // cannot create them (no CreateIndex template, or a database qualifier).
-    bool CannotCreate() const { return !T().creates; }
 
     // Connects `b` through request 67 with `owner` as LCCatalogOwner ("" none).
     bool Connect(Block& b, const std::string& owner) {
@@ -137,11 +142,13 @@ protected:
     std::string url_;
 };
 
+// Without a catalog owner configured the tables go to the connection's own
+// schema (none where the DBMS has none).
 TEST_P(Catalog, CreatesTablesIndexesAndDefaultRowsOnce) {
-    if (CannotCreate()) GTEST_SKIP() << "the built-in profile cannot create the catalog on " << Name();
     {
         Block b;
-        ASSERT_TRUE(Connect(b, T().owner));
+        ASSERT_TRUE(Connect(b, ""));
+        EXPECT_NE(b.Ext()->Catalog, nullptr) << "the connection keeps its catalog";
         EXPECT_EQ(Read(b.tb->NoCatalog), 0);
         EXPECT_TRUE(messages_.texts.empty()) << messages_.texts.front() << " / " << b.Error();
         EXPECT_EQ(Rows(b, T().owner, "lccattbl"), "0");
@@ -164,16 +171,23 @@ TEST_P(Catalog, CreatesTablesIndexesAndDefaultRowsOnce) {
         ASSERT_EQ(Exec(b, "drop table " + Qualified(T().owner, "lccatvld")), "");
     }
     Block again;
-    ASSERT_TRUE(Connect(again, T().owner));
+    ASSERT_TRUE(Connect(again, ""));
     EXPECT_TRUE(messages_.texts.empty());
     EXPECT_EQ(Rows(again, T().owner, "lccatfmt"), "12");  // existing: neither filled nor checked
     EXPECT_EQ(Rows(again, T().owner, "lccatedt"), "21");
     EXPECT_EQ(Rows(again, T().owner, "lccatcol"), "1");
     EXPECT_EQ(Rows(again, T().owner, "lccatvld"), "0");   // the missing one made again
+
+    // A plain connect uses the catalog it finds.
+    Block plain;
+    plain.ConnectParms(T().driver, url_);
+    ASSERT_EQ(plain.Run(35), 0);
+    ASSERT_EQ(plain.ReturnCode(), 0) << plain.Error();
+    EXPECT_NE(plain.Ext()->Catalog, nullptr);
+    EXPECT_EQ(Read(plain.tb->NoCatalog), 0);
 }
 
 TEST_P(Catalog, CatalogNamesStayUnquotedAndTheBlockIsRestored) {
-    if (CannotCreate()) GTEST_SKIP() << "the built-in profile cannot create the catalog on " << Name();
     Block b;
     b.ConnectParms(T().driver, url_);
     b.Parm("DelimitIdentifier", "yes");
@@ -208,10 +222,18 @@ TEST_P(Catalog, WithoutTheCatalogNothingIsCreated) {
         for (const char* t : kTables) EXPECT_EQ(Rows(b, T().owner, t), "<error>") << t;
         EXPECT_TRUE(messages_.texts.empty());
     }
+    // A plain connect creates nothing and, finding no catalog, uses none.
+    Block plain;
+    plain.ConnectParms(T().driver, url_);
+    ASSERT_EQ(plain.Run(35), 0);
+    ASSERT_EQ(plain.ReturnCode(), 0) << plain.Error();
+    EXPECT_EQ(plain.Ext()->Catalog, nullptr);
+    EXPECT_EQ(Read(plain.tb->NoCatalog), 1);
+    for (const char* t : kTables) EXPECT_EQ(Rows(plain, T().owner, t), "<error>") << t;
 }
 
 TEST_P(Catalog, TheCatalogOwnerIsHonoured) {
-    if (CannotCreate()) GTEST_SKIP() << "the built-in profile cannot create the catalog on " << Name();
+    if (T().other.empty()) GTEST_SKIP() << Name() << " has no schemas: there is no other owner";
     Block b;
     ASSERT_TRUE(Connect(b, T().other));
     EXPECT_EQ(Read(b.tb->NoCatalog), 0);
@@ -238,7 +260,7 @@ TEST_P(Catalog, TablesThatCannotBeCreatedAreReportedAndTheConnectionGoesOn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (&c != &cases[0] && !T().owners) continue;  // the owner is not used
-        if (&c == &cases[0] && CannotCreate()) continue;
+        if (&c == &cases[1] && T().implicitSchemas) continue;  // the schema is made, not missing
         if (&c == &cases[0]) {
             Block setup;
             setup.tb->NoCatalog = 1;
@@ -262,9 +284,9 @@ TEST_P(Catalog, TablesThatCannotBeCreatedAreReportedAndTheConnectionGoesOn) {
         EXPECT_EQ(messages_.styles[0], static_cast<unsigned>(plat::kMbIconExclamation));
         EXPECT_EQ(Rows(b, T().owner, "lccatcol"), "<error>") << "nothing after the failed table";
         EXPECT_EQ(Rows(b, T().owner, "lccatfmt"), "<error>");
-        if (&c != &cases[0]) {
-            EXPECT_EQ(Rows(b, T().owner, "lccattbl"), "<error>");
-        }
+        // Made before its index failed, and taken back with the rest.
+        EXPECT_EQ(Rows(b, T().owner, "lccattbl"), "<error>") << "no new table is left";
+        EXPECT_EQ(b.Ext()->Catalog, nullptr);
         EXPECT_EQ(Exec(b, "create table " + Qualified(T().owner, "lcafter") + " (x integer)"), "")
             << "the connection works";
         Exec(b, "drop table " + Qualified(T().owner, "lcafter"));

@@ -12,7 +12,11 @@
 #include "dbi/core/extension_block.h"
 #include "dbi/core/metadata.h"
 #include "dbi/schema/catalog_manager.h"
+#include "runcore/catalog_attribute_records.h"
 #include "runcore/column_records.h"
+#include "runcore/hash.h"
+#include "runcore/join_records.h"
+#include "runcore/sqlcommand.h"
 #include "runcore/list.h"
 
 namespace {
@@ -308,26 +312,76 @@ TEST_F(Connected, Request64WithoutCatalogCopiesTheDescriptor) {
     EXPECT_EQ(b.LiveHeapBlocks(), before);
 }
 
-// Catalog requests go to the catalog only when the connection has one; the
-// catalog's work answers string 1500 until written, which tells the paths apart.
+// Catalog requests go to the catalog only when the connection has one. Its
+// work shows in what it hands over or fails at: with no VM behind the
+// session its queries fail, and its writes and deletes hand statements over.
 TEST_F(Connected, CatalogRequestsAreGatedByTheCatalog) {
-    const uint32_t catalog_codes[] = {110, 107, 89, 215, 90, 45, 217, 218, 60, 150, 151, 149, 153};
-    for (uint32_t code : catalog_codes) {
-        b.tb->SqlCode = 0;
-        EXPECT_EQ(b.Run(code), 0);
-        EXPECT_EQ(Read(b.tb->ReturnCode), 0) << "without a catalog " << code << " does nothing";
+    LCHeap* heap = b.tb->HeapHandle;
+    std::string idName = "id", oldId = "old_id", oldTable = "old_orders", styleName = "s";
+    ColumnDescriptor column{};
+    column.Name = &idName[0];
+    column.OldName = &oldId[0];
+    TableEntry table{};
+    std::strcpy(table.Name, "orders");
+    table.OldName = &oldTable[0];
+    table.Columns = lcstg_list_create(heap, 0);
+    lcstg_list_append(table.Columns, &column);
+    RuntimeList* tables = lcstg_list_create(heap, 0);
+    lcstg_list_append(tables, &table);
+    CatalogListEntry style{};
+    style.Name = &styleName[0];
+    RuntimeList* styles = lcstg_list_create(heap, 0);
+    lcstg_list_append(styles, &style);
+    JoinTableEntry join{};
+    std::strcpy(join.Name, "orders");
+    RuntimeList* joins = lcstg_list_create(heap, 0);
+    lcstg_list_append(joins, &join);
+    RuntimeHashList* records = lcstg_hash_create(259, &CatalogAttributeKey, 1, 0, heap, 0);
+    const auto list = [](RuntimeList* l) { return reinterpret_cast<uintptr_t>(l); };
+    struct Case {
+        uint32_t code;
+        uintptr_t argument1;
+        int32_t returnCode;   // with the catalog
+        size_t statements;    // handed over with the catalog
+    } cases[] = {
+        {107, 0, 999, 0},           {89, 0, 999, 0},         {90, 0, 999, 0},         {215, 0, 999, 0},
+        {218, 0, 999, 0},           {153, 0, 999, 0},        {110, list(joins), 999, 0},
+        {45, list(tables), 0, 2},   {217, list(styles), 0, 1}, {60, list(tables), 0, 2},
+        {150, list(tables), 0, 2},  {151, list(tables), 0, 1}, {149, list(tables), 0, 1},
+    };
+    for (int withCatalog = 0; withCatalog < 2; ++withCatalog) {
+        if (withCatalog) b.Ext()->Catalog = new CatalogManager(b.Ext());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.code) + (withCatalog ? " with a catalog" : " without a catalog"));
+            b.tb->SqlCode = 0;
+            b.tb->Argument1 = c.argument1;
+            b.tb->Argument5 = 42;
+            b.tb->SqlText = c.code == 110 ? reinterpret_cast<char*>(records) : nullptr;
+            EXPECT_EQ(b.Run(c.code), 0);
+            EXPECT_EQ(Read(b.tb->ReturnCode), withCatalog ? c.returnCode : 0) << b.tb->ErrorText;
+            EXPECT_EQ(lcstg_list_count(b.tb->StatementList), withCatalog ? c.statements : 0u);
+            if (c.statements > 0) {
+                EXPECT_EQ(Read(b.tb->ResultValue), withCatalog ? c.statements : 0u);
+            }
+            lchost_statement_list_free(b.tb);
+        }
     }
-    b.Ext()->Catalog = new CatalogManager(b.Ext());
-    for (uint32_t code : catalog_codes) {
-        b.tb->SqlCode = 0;
-        EXPECT_EQ(b.Run(code), 0);
-        EXPECT_STREQ(b.tb->ErrorText, kInternal) << "with a catalog " << code << " reaches it";
-    }
+    b.tb->SqlText = nullptr;
+    b.tb->Argument1 = 0;
     b.tb->NoCatalog = 1;
     EXPECT_EQ(b.Run(107), 0);
     EXPECT_EQ(Read(b.tb->ReturnCode), 0) << "107 also needs NoCatalog 0";
-    EXPECT_EQ(b.Run(110), 0);
-    EXPECT_EQ(Read(b.tb->ReturnCode), 999) << "only 107 looks at NoCatalog";
+    b.tb->Argument1 = list(tables);
+    b.tb->Argument5 = 42;
+    EXPECT_EQ(b.Run(45), 0);
+    EXPECT_EQ(Read(b.tb->ResultValue), 2u) << "only 107 looks at NoCatalog";
+    lchost_statement_list_free(b.tb);
+    b.tb->Argument1 = 0;
+    lcstg_hash_free(records);
+    lcstg_list_free(joins);
+    lcstg_list_free(styles);
+    lcstg_list_free(tables);
+    lcstg_list_free(table.Columns);
 }
 
 TEST_F(Connected, CatalogDeletesStopAfterAFailedRequest) {

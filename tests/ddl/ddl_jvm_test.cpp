@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(InProcess, DdlOnDrivers,
                                            Driver{"HSQLDB", "org.hsqldb.jdbc.JDBCDriver",
                                                   "jdbc:hsqldb:mem:%s", "SA", "PUBLIC", true},
                                            Driver{"Derby", "org.apache.derby.jdbc.EmbeddedDriver",
-                                                  "jdbc:derby:memory:%s;create=true", "", "APP", false}),
+                                                  "jdbc:derby:memory:%s;create=true", "", "APP", true}),
                          [](const ::testing::TestParamInfo<Driver>& info) { return info.param.name; });
 
 // Drivers for the column types: the in-process ones, and PostgreSQL when
@@ -234,13 +234,13 @@ std::vector<Driver> TypeDrivers() {
     std::vector<Driver> out = {
         {"H2", "org.h2.Driver", "jdbc:h2:mem:%s", "", "PUBLIC", true},
         {"HSQLDB", "org.hsqldb.jdbc.JDBCDriver", "jdbc:hsqldb:mem:%s", "SA", "PUBLIC", true},
-        {"Derby", "org.apache.derby.jdbc.EmbeddedDriver", "jdbc:derby:memory:%s;create=true", "", "APP", false},
+        {"Derby", "org.apache.derby.jdbc.EmbeddedDriver", "jdbc:derby:memory:%s;create=true", "", "APP", true},
     };
     const char* url = std::getenv("LC_PG_URL");
     if (url != nullptr && url[0] != 0) {
         const char* user = std::getenv("LC_PG_USER");
         const char* password = std::getenv("LC_PG_PASSWORD");
-        out.push_back({"PostgreSQL", "org.postgresql.Driver", url, user ? user : "", "public", false,
+        out.push_back({"PostgreSQL", "org.postgresql.Driver", url, user ? user : "", "public", true,
                        password ? password : ""});
     }
     return out;

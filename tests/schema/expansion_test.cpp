@@ -200,7 +200,7 @@ TEST_F(BuiltInSets, DbmsSetFirstLevelSetSecond) {
     EXPECT_EQ(o->ParseSyntax("DeleteColumn", &tokens), kDbiFail);
     EXPECT_EQ(tokens, nullptr);
 
-    BuiltIn none("SQLite", "MINIMUM_SYNTAX");
+    BuiltIn none("Nameless DBMS", "MINIMUM_SYNTAX");
     for (const char* key : {"CreateTable", "ColumnElement", "DropTable"}) {
         EXPECT_EQ(none->IsSyntaxSupported(key, &flag), kDbiOk) << key;
         EXPECT_EQ(flag, 1);
@@ -209,9 +209,38 @@ TEST_F(BuiltInSets, DbmsSetFirstLevelSetSecond) {
         EXPECT_EQ(none->IsSyntaxSupported(key, &flag), kDbiFail) << key;
         EXPECT_EQ(flag, 0);
     }
-    BuiltIn cat("SQLite", "CORE_SYNTAX");
+    BuiltIn cat("Nameless DBMS", "CORE_SYNTAX");
     EXPECT_EQ(cat->IsSyntaxSupported("grantTablePrivilege", &flag), kDbiOk);  // keys ignore case
     EXPECT_EQ(flag, 1);
+}
+
+// The interface's own additions for the drivers of the machine: index
+// templates where the grammar level has none, no GRANT where the DBMS has no
+// privileges; the user's registry still wins over them.
+TEST_F(BuiltInSets, AdditionsFillWhatTheLevelSetsLack) {
+    const std::string index =
+        "CREATE &UNIQUE INDEX &IndexName ON &TableOwner.&TableName (::ColumnIndex[, ::ColumnIndex]...)";
+    for (const char* product : {"Apache Derby", "PostgreSQL"}) {
+        SCOPED_TRACE(product);
+        BuiltIn e(product, "MINIMUM_SYNTAX");
+        std::string text;
+        ASSERT_EQ(e->FindTemplate("CreateIndex", text), kDbiOk);
+        EXPECT_EQ(text, index);
+        ASSERT_EQ(e->FindTemplate("ColumnIndex", text), kDbiOk);
+        EXPECT_EQ(text, "&ColumnName &Descending");
+        ASSERT_EQ(e->FindTemplate("CreateTable", text), kDbiOk) << "the level set still serves the rest";
+        EXPECT_EQ(e->FindTemplate("AddColumn", text), kDbiFail);
+    }
+    int32_t flag = 1;
+    BuiltIn lite("SQLite", "CORE_SYNTAX");
+    EXPECT_EQ(lite->IsSyntaxSupported("GrantTablePrivilege", &flag), kDbiOk);
+    EXPECT_EQ(flag, 0) << "SQLite has no privileges to grant";
+    EXPECT_EQ(lite->IsSyntaxSupported("CreateIndex", &flag), kDbiOk);
+    EXPECT_EQ(flag, 1);
+    SetRegistry("LCJDBC_SQLITE_SYNTAX", "GrantTablePrivilege", "GRANT &Privilege ON &TableName TO &UserName");
+    BuiltIn changed("SQLite", "CORE_SYNTAX");
+    EXPECT_EQ(changed->IsSyntaxSupported("GrantTablePrivilege", &flag), kDbiOk);
+    EXPECT_EQ(flag, 1) << "the registry replaces an addition";
 }
 
 TEST_F(BuiltInSets, OneBlankDbmsTemplateMeansUnsupportedButParsesTheLevelSet) {

@@ -214,6 +214,29 @@ public class LcjdbcSession {
         }
     }
 
+    /** The connection's current schema; null when the driver has none or cannot tell. */
+    public String GetSchema() {
+        lastError = null;
+        try {
+            return connection == null ? null : connection.getSchema();
+        } catch (Throwable t) {
+            // Older drivers lack the call; the caller then goes without a schema.
+            return null;
+        }
+    }
+
+    /** Turns auto-commit on (1) or off (0); 0 success. */
+    public int SetAutoCommit(int on) {
+        lastError = null;
+        try {
+            if (!connected()) return 1;
+            connection.setAutoCommit(on != 0);
+            return 0;
+        } catch (Throwable t) {
+            return fail(t);
+        }
+    }
+
     /** The last failure's details, null when the last member succeeded. */
     public LcjdbcError GetLastError() {
         return lastError;
