@@ -213,18 +213,18 @@ bool StatementWriter::Statement(const std::string& text) {
 
 std::string StatementWriter::Literal(const std::string& text) {
     if (failed_) return std::string();
-    // The run-time leaves the prepared text's address in ResultValue.
-    uintptr_t* slot = &block_->ResultValue;
+    // The run-time leaves the prepared text's address in ResultValue (the
+    // packed field is written by name, never through a pointer).
     uintptr_t prepared = 0;
     if (rtDbEscapeLiteral(block_, text.c_str(), &prepared) != 0 || prepared == 0) {
         Fail("Catalog: a value could not be prepared for its statement");
         return std::string();
     }
-    *slot = prepared;
+    block_->ResultValue = prepared;
     char* escaped = reinterpret_cast<char*>(prepared);
     std::string out = "'" + std::string(escaped) + "'";
     lcstg_free(block_->HeapHandle, escaped);
-    *slot = 0;
+    block_->ResultValue = 0;
     return out;
 }
 
