@@ -28,7 +28,12 @@ std::vector<Target> Targets() {
          false, false},
     };
     connecttest::Driver pg;
-    if (connecttest::PostgreSql(&pg)) out.push_back({"PostgreSQL", pg, pg.url, "public", false, true});
+    // A schema of the test's own on the shared server, so that other tests
+    // there never see or drop this catalog.
+    if (connecttest::PostgreSql(&pg)) {
+        const std::string url = pg.url + (pg.url.find('?') == std::string::npos ? "?" : "&") + "currentSchema=lcattr";
+        out.push_back({"PostgreSQL", pg, url, "lcattr", false, true});
+    }
     return out;
 }
 
@@ -43,10 +48,11 @@ void AttributeTest::SetUp() {
     if (T().name == "PostgreSQL") {
         connecttest::Block clean;
         clean.tb->NoCatalog = 1;
-        clean.ConnectParms(T().driver, url_);
+        clean.ConnectParms(T().driver, T().driver.url);
         ASSERT_EQ(clean.Run(35), 0);
+        connecttest::Exec(clean, "create schema lcattr");
         for (const char* t : {"lccattbl", "lccatcol", "lccatfmt", "lccatvld", "lccatedt", "approws", "keepme", "dropme", "ddlparent", "ddlchild"})
-            connecttest::Exec(clean, std::string("drop table ") + t);
+            connecttest::Exec(clean, std::string("drop table lcattr.") + t);
     }
     b.ConnectParms(T().driver, url_);
     ASSERT_EQ(b.Run(67), 0);

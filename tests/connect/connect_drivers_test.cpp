@@ -100,7 +100,8 @@ TEST_P(Drivers, ConnectsAnswersTypeRequestsAndDisconnects) {
     EXPECT_EQ(Read(b.tb->SessionHandle), static_cast<void*>(ext->Session));
     EXPECT_NE(ext->MetaData, nullptr);
     EXPECT_NE(ext->Syntax, nullptr);
-    EXPECT_EQ(ext->Catalog, nullptr);
+    // A plain connect uses the catalog only where its tables are found.
+    EXPECT_EQ(ext->Catalog != nullptr, Read(b.tb->NoCatalog) == 0);
     EXPECT_EQ(Read(b.tb->QuoteChar), 0);  // identifiers are not delimited by default
     EXPECT_EQ(Read(b.tb->SqlCode), 0);
 
