@@ -67,12 +67,19 @@ std::string Format(const char* format, Args... args) {
 }  // namespace
 
 std::string CatalogInsertTableText(const char* owner, bool ownersSupported, const char* table, bool upper) {
+    // A quoted owner stands as the tables were created with it: its letters
+    // are its name. Everything else takes the DBMS's case.
+    const bool quotedOwner = owner && owner[0] && !std::isalnum(static_cast<unsigned char>(owner[0])) &&
+                             owner[0] != '_';
     std::string text;
     if (ownersSupported && owner && owner[0]) text = Format("%s.", owner);
-    text += table ? table : "";
     if (upper)
-        for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
+        for (std::size_t i = quotedOwner ? text.size() : 0; i < text.size(); ++i)
+            text[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+    std::string name = table ? table : "";
+    if (upper)
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text + name;
 }
 
 std::string CatalogFormatInsert(const std::string& tableText, std::size_t row) {

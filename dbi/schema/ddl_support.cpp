@@ -335,6 +335,7 @@ void TokenRun::Element(const SyntaxToken* token, const std::vector<const SyntaxT
                 if (!Failed()) writer_.CloseSegment();
             } else if (rules_.alterColumns) {
                 // Each statement of its own column ends as the template does.
+                if (token->SpaceAfter != 0) Put(" ");
                 const bool ownerWritten = ownerWritten_;
                 for (const SyntaxToken* t : after) {
                     if (t->Kind == kSyntaxElement) {

@@ -204,6 +204,8 @@ TEST(Indexes, ConcatenatedSingleAndNamedAfterTheTable) {
 
 TEST(DefaultRows, StatementTexts) {
     EXPECT_EQ(CatalogInsertTableText("dbo", true, "lccatfmt", true), "DBO.LCCATFMT");
+    EXPECT_EQ(CatalogInsertTableText("\"cats\"", true, "lccatfmt", true), "\"cats\".LCCATFMT")
+        << "a quoted owner keeps its letters";
     EXPECT_EQ(CatalogInsertTableText("dbo", false, "lccatfmt", false), "lccatfmt");
     EXPECT_EQ(CatalogInsertTableText("", true, "lccatedt", false), "lccatedt");
     EXPECT_EQ(CatalogInsertTableText(nullptr, true, "lccatedt", false), "lccatedt");

@@ -71,19 +71,7 @@ int DriverTypeRows(Block& b) {
 
 // Sets a text value in the user's registry under `path`.
 void SetRegistryValue(const std::string& path, const char* name, const char* value) {
-    LCIText* p = nullptr;
-    LCIText* n = nullptr;
-    LCIText* v = nullptr;
-    CreateLCIText(path.c_str(), &p);
-    CreateLCIText(name, &n);
-    CreateLCIText(value, &v);
-    LCIKey* key = nullptr;
-    ASSERT_GE(OpenLCIRegistryKey(kLciHkeyCurrentUser, p, kLciKeyAllAccess, &key), 0) << path;
-    EXPECT_GE(key->SetValue(n, v), 0);
-    key->Release();
-    p->Release();
-    n->Release();
-    v->Release();
+    ASSERT_TRUE(connecttest::SetRegistryValue(path, name, value)) << path;
 }
 
 class Drivers : public ::testing::TestWithParam<Driver> {

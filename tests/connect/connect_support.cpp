@@ -11,6 +11,7 @@
 #include "dbi/core/rowset.h"
 #include "dbi/core/session.h"
 #include "runcore/dbparm.h"
+#include "runcore/lcikey.h"
 
 namespace connecttest {
 
@@ -87,6 +88,24 @@ void Block::ConnectParms(const Driver& d, const std::string& url) {
     password = d.password;
     tb->LogId = login.empty() ? nullptr : &login[0];
     tb->LogPass = password.empty() ? nullptr : &password[0];
+}
+
+bool SetRegistryValue(const std::string& path, const char* name, const char* value) {
+    LCIText* p = nullptr;
+    LCIText* n = nullptr;
+    LCIText* v = nullptr;
+    CreateLCIText(path.c_str(), &p);
+    CreateLCIText(name, &n);
+    CreateLCIText(value, &v);
+    LCIKey* key = nullptr;
+    bool set = false;
+    if (p && n && v && OpenLCIRegistryKey(kLciHkeyCurrentUser, p, kLciKeyAllAccess, &key) >= 0 && key) {
+        set = key->SetValue(n, v) >= 0;
+        key->Release();
+    }
+    for (LCIText* t : {p, n, v})
+        if (t) t->Release();
+    return set;
 }
 
 std::string Exec(Block& b, const std::string& sql) {

@@ -50,6 +50,10 @@ struct Block {
     std::string login, password, isolation;  // the texts LogId, LogPass and IsolationText point at
 };
 
+// Sets the text value `name` of the user's registry key `path` (made when
+// missing); false when the key cannot be opened or the value not set.
+bool SetRegistryValue(const std::string& path, const char* name, const char* value);
+
 // Runs `sql` on the block's connection: "" when done, else the failure's text.
 std::string Exec(Block& b, const std::string& sql);
 // The first column of the first row of a query as text; "<error>" on failure.

@@ -15,6 +15,12 @@
 
 namespace {
 
+// A packed field's value as a copy (no reference binds to it).
+template <class T>
+T Read(T value) {
+    return value;
+}
+
 struct Named {
     const char* key;
     int id;
@@ -135,11 +141,11 @@ TEST_F(Parts, RunnerSendsEachStatementAndStopsAtTheFirstFailure) {
         if (round) {
             EXPECT_STREQ(block->ErrorText, "no such thing");
         }
-        EXPECT_EQ(block->SqlText, own);
-        EXPECT_EQ(block->RequestCode, 45u);
-        EXPECT_EQ(block->StatementList, nullptr);
-        EXPECT_EQ(block->PendingCreateStatement, nullptr);
-        EXPECT_EQ(block->PendingCreateCount, 0);
+        EXPECT_EQ(Read(block->SqlText), own);
+        EXPECT_EQ(Read(block->RequestCode), 45u);
+        EXPECT_EQ(Read(block->StatementList), nullptr);
+        EXPECT_EQ(Read(block->PendingCreateStatement), nullptr);
+        EXPECT_EQ(Read(block->PendingCreateCount), 0);
         block->ReturnCode = 0;
     }
     EXPECT_EQ(lchost_run_statements(block, nullptr), -1);
