@@ -107,6 +107,13 @@ bool CopyToNewFile(const char* from, const char* to) {
     return ok;
 }
 
+bool CreateOwnerOnlyFile(const char* path) {
+    if (path == nullptr || path[0] == '\0') return false;
+    int fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    return ::close(fd) == 0;
+}
+
 bool PathExists(const char* path) {
     struct stat st;
     return ::stat(path, &st) == 0;

@@ -32,6 +32,11 @@ LC_EXPORT bool ReplaceFileAtomically(const char* path, const std::string& data,
 // Copies the file at `from` to a new file `to` (never replacing one).
 LC_EXPORT bool CopyToNewFile(const char* from, const char* to);
 
+// Creates the file at `path` when it is missing, readable and writable by
+// its owner only (for files that may hold what a session ran); an existing
+// file is left as it is. False when there is no file at `path` afterwards.
+LC_EXPORT bool CreateOwnerOnlyFile(const char* path);
+
 // True when a file or folder exists at `path`.
 LC_EXPORT bool PathExists(const char* path);
 

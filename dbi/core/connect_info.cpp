@@ -10,6 +10,7 @@
 #include "dbi/core/javabridge.h"
 #include "dbi/core/metadata.h"
 #include "dbi/core/session.h"
+#include "platform/userfile.h"
 
 namespace {
 
@@ -99,7 +100,10 @@ int32_t CLCJdbcConnectInfo::Create(Form form, const char* traceFile, const char*
     // 1. The session class.
     JavaLocal cls(JavaFindClass(LC_JAVA_CLASS_SESSION));
     if (!cls.get()) {
-        *error = new (std::nothrow) CLCJdbcError(LC_TEXT_NO_SESSION_CLASS);
+        // Without a VM the class cannot be found whatever the class path:
+        // the VM's failure is what the user has to mend.
+        std::string fault = JavaEnvironmentFault();
+        *error = new (std::nothrow) CLCJdbcError(fault.empty() ? LC_TEXT_NO_SESSION_CLASS : fault.c_str());
         return kDbiFail;
     }
     // 2. and 3. The Java session, held.
@@ -109,8 +113,10 @@ int32_t CLCJdbcConnectInfo::Create(Form form, const char* traceFile, const char*
     JavaReleaseLocal(local);
     if (!held.get()) return kDbiFail;
 
-    // 4. The trace (its result is not looked at).
+    // 4. The trace (its result is not looked at). The file holds the
+    // session's statements, so a new one is made for its owner alone.
     if (traceFile && traceFile[0]) {
+        plat::CreateOwnerOnlyFile(traceFile);
         JavaLocal file(JavaNewString(traceFile));
         JavaCallIntMethod(nullptr, cls.get(), held.get(), "SetLogStream", "(Ljava/lang/String;)I", file.get());
     }

@@ -62,6 +62,11 @@ constexpr double kJavaDoubleFailure = -1001.0;
 // reached for this thread.
 JavaEnv GetThreadJniEnv();
 
+// Why the calling thread has no Java environment, worded for the user (the
+// VM's start failed: its answer and the options it was given, passwords
+// masked); "" when the thread has one or no reason is known.
+std::string JavaEnvironmentFault();
+
 // ---- References and classes --------------------------------------------
 
 // Drops a local reference (null: nothing).

@@ -44,11 +44,17 @@ RequestResult RequestTransaction(TransactionBlock* block) {
             if (session->StartTransaction() < 0) SetErrorFromSession(extension, session, nullptr);
             return RequestResult::kDone;
         case 1: {
-            // Only a commit that has a meaning is made; a failed question
-            // commits nothing and reports nothing.
+            // Only a commit that has a meaning is made. A session in
+            // auto-commit has nothing to commit and answers no without an
+            // error; a session that cannot answer (its connection lost or
+            // closed) leaves its error, and the commit fails with it.
             int32_t can = 0;
-            if (session->CanCommit(&can) >= 0 && can && session->Commit() < 0)
-                SetErrorFromSession(extension, session, nullptr);
+            if (session->CanCommit(&can) >= 0 && can) {
+                if (session->Commit() < 0) SetErrorFromSession(extension, session, nullptr);
+            } else {
+                CLCJdbcError* error = nullptr;
+                if (session->GetLastError(&error) >= 0 && error) SetErrorFromSession(extension, session, error);
+            }
             break;
         }
         default:  // 6

@@ -17,6 +17,7 @@
 #include "dbi/core/session.h"
 #include "dbi/core/statement_async.h"
 #include "dbi/core/type_table.h"
+#include "dbi/core/utf8_check.h"
 #include "dbi/resources/strings.h"
 #include "platform/resources.h"
 #include "runcore/dbobject.h"
@@ -107,8 +108,22 @@ void DeleteCommand(ExtensionBlock* extension) {
     extension->Command = nullptr;
 }
 
+namespace {
+
+// Refuses a statement text that is not UTF-8 (it could not become the
+// driver's string); true when it was refused.
+bool RefuseInvalidText(TransactionBlock* block, const char* text) {
+    long offset = FirstInvalidUtf8(text);
+    if (offset < 0) return false;
+    FailWithText(block, InvalidStatementTextMessage(text, offset).c_str());
+    return true;
+}
+
+}  // namespace
+
 void PrepareCommand(ExtensionBlock* extension, TransactionBlock* block, const char* text) {
     DeleteCommand(extension);
+    if (RefuseInvalidText(block, text)) return;
     // The bind cache belongs to the command it was sent to: a new statement
     // gets every value of its first binding.
     ReleaseBindCache(extension, block);
@@ -162,6 +177,7 @@ void ExecuteImmediate(ExtensionBlock* extension, TransactionBlock* block) {
         return;
     }
     text = SkipStatementBlanks(text);
+    if (RefuseInvalidText(block, text)) return;
     if (IsProcedureCallText(text)) {
         PrepareCommand(extension, block, text);
         if (block->ReturnCode != 0 || !extension->Command) return;

@@ -19,6 +19,7 @@
 #include "dbi/jni/jni_env.h"
 #include "dbi/jni/method_cache.h"
 #include "dbi/jni/utf.h"
+#include "platform/env.h"
 #include "platform/resources.h"
 
 namespace {
@@ -97,6 +98,28 @@ T CallTyped(char** slot, JavaRef cls, JavaRef object, const char* name, const ch
 }  // namespace
 
 JavaEnv GetThreadJniEnv() { return reinterpret_cast<JavaEnv>(Env()); }
+
+std::string JavaEnvironmentFault() {
+    if (Env()) return std::string();
+    lcjni::VmStartInfo start = lcjni::LastVmStart();
+    if (!start.attempted) return "The calling thread could not be attached to the running Java VM.";
+    if (start.created) return std::string();
+    const char* meaning = start.create_result == JNI_EINVAL    ? ", an option is not valid"
+                          : start.create_result == JNI_ENOMEM  ? ", not enough memory"
+                          : start.create_result == JNI_EVERSION ? ", version not supported"
+                          : start.create_result == JNI_EEXIST  ? ", a VM exists already"
+                                                               : "";
+    std::string tool;
+    plat::GetEnv("JAVA_TOOL_OPTIONS", tool);
+    char head[120];
+    std::snprintf(head, sizeof head, "The Java VM could not be started (JNI_CreateJavaVM: %d%s): ", start.create_result,
+                  meaning);
+    // The options first, so that a cut message still names them.
+    std::string text = std::string(head) + "check its options " LC_JVM_OPTIONS_VARIABLE "=\"" + start.extra_options +
+                       "\" JAVA_TOOL_OPTIONS=\"" + tool + "\"; the VM names the one it refused on its error stream.";
+    MaskPasswords(text);
+    return text;
+}
 
 void JavaReleaseLocal(JavaRef ref) {
     if (!ref) return;

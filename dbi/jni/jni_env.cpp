@@ -89,7 +89,10 @@ void StartVm(JavaThreadEnv* entry, const Invocation* inv) {
     }
     std::string extra;
     if (plat::GetEnv(LC_JVM_OPTIONS_VARIABLE, extra)) {
-        for (auto& o : SplitOptions(extra)) options.push_back(o);
+        for (auto& o : SplitOptions(extra)) {
+            options.push_back(o);
+            info.extra_options += (info.extra_options.empty() ? "" : " ") + o;
+        }
     }
 
     std::vector<JavaVMOption> vm_options(options.size());

@@ -75,6 +75,7 @@ struct VmStartInfo {
     int create_result;          // answer of JNI_CreateJavaVM
     std::string class_path_option;  // the -Djava.class.path option passed, "" for none
     int option_count;           // options passed to the VM
+    std::string extra_options;  // the options of LC_JVM_OPTIONS passed, blank-separated
 };
 VmStartInfo LastVmStart();
 

@@ -1,40 +1,11 @@
 // UTF-8 <-> UTF-16 conversion.
 #include "dbi/jni/utf.h"
 
+#include "dbi/core/utf8_check.h"
+
 namespace lcjni {
-namespace {
 
-// Decodes one code point at text[i]; returns its byte count, 0 when invalid.
-size_t DecodeUtf8(const unsigned char* s, size_t length, size_t i, uint32_t* cp) {
-    unsigned char c = s[i];
-    if (c < 0x80) {
-        *cp = c;
-        return 1;
-    }
-    size_t n;
-    uint32_t v;
-    uint32_t min;
-    if ((c & 0xE0) == 0xC0) {
-        n = 2, v = c & 0x1F, min = 0x80;
-    } else if ((c & 0xF0) == 0xE0) {
-        n = 3, v = c & 0x0F, min = 0x800;
-    } else if ((c & 0xF8) == 0xF0) {
-        n = 4, v = c & 0x07, min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + n > length) return 0;
-    for (size_t k = 1; k < n; ++k) {
-        unsigned char t = s[i + k];
-        if ((t & 0xC0) != 0x80) return 0;
-        v = (v << 6) | (t & 0x3F);
-    }
-    if (v < min || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return 0;
-    *cp = v;
-    return n;
-}
-
-}  // namespace
+using dbi::DecodeUtf8;
 
 long Utf16Length(const char* text, size_t length) {
     const auto* s = reinterpret_cast<const unsigned char*>(text);

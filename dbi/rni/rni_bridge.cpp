@@ -91,6 +91,10 @@ void JavaFreeHandle(JavaRef held) {
     if (guard.Frame) GCFreeHandle(reinterpret_cast<RniObject*>(held));
 }
 
+// The VM of this build runs in the process already; a thread it cannot take
+// has no reason of ours to tell.
+std::string JavaEnvironmentFault() { return std::string(); }
+
 JavaRef JavaFindClass(const char* name) {
     if (!name) return nullptr;
     JavaThreadGuard guard;

@@ -1,7 +1,13 @@
 // The platform layer: string resources, message sink, thread-exit hooks.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -9,6 +15,7 @@
 #include "platform/msgbox.h"
 #include "platform/resources.h"
 #include "platform/thread.h"
+#include "platform/userfile.h"
 
 namespace {
 
@@ -93,6 +100,36 @@ TEST(Thread, ExitHookRunsInExitingThreadOnly) {
     t.join();
     EXPECT_EQ(count, 1);
     EXPECT_NE(main_id, other_id);
+}
+
+// Files that may hold a session's statements are made for their owner
+// alone, whatever the process's umask; a file that exists keeps its mode and
+// its contents.
+TEST(UserFile, OwnerOnlyFileIsCreatedWithMode0600) {
+    char folder[] = "/tmp/lcplat-test-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string made = std::string(folder) + "/trace.log";
+    const std::string kept = std::string(folder) + "/kept.log";
+    { std::ofstream(kept) << "earlier lines\n"; }
+    ASSERT_EQ(chmod(kept.c_str(), 0640), 0);
+    mode_t old = umask(0);
+    bool made_ok = plat::CreateOwnerOnlyFile(made.c_str());
+    bool kept_ok = plat::CreateOwnerOnlyFile(kept.c_str());
+    umask(old);
+    ASSERT_TRUE(made_ok);
+    ASSERT_TRUE(kept_ok);
+    struct stat st;
+    ASSERT_EQ(stat(made.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(st.st_size, 0);
+    ASSERT_EQ(stat(kept.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(st.st_size, 14);
+    EXPECT_FALSE(plat::CreateOwnerOnlyFile((std::string(folder) + "/no/such/folder.log").c_str()));
+    EXPECT_FALSE(plat::CreateOwnerOnlyFile(""));
+    std::remove(made.c_str());
+    std::remove(kept.c_str());
+    rmdir(folder);
 }
 
 TEST(Env, SetGetUnset) {

@@ -4,15 +4,22 @@ import java.io.FileInputStream;
 import java.io.FileOutputStream;
 import java.io.IOException;
 import java.io.InputStream;
+import java.io.OutputStream;
 import java.io.OutputStreamWriter;
 import java.io.PrintWriter;
 import java.io.Writer;
+import java.nio.channels.Channels;
 import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Paths;
+import java.nio.file.StandardOpenOption;
+import java.nio.file.attribute.PosixFilePermissions;
 import java.sql.Connection;
 import java.sql.DatabaseMetaData;
 import java.sql.DriverManager;
 import java.sql.ResultSet;
 import java.sql.SQLException;
+import java.util.EnumSet;
 import java.util.Locale;
 import java.util.Properties;
 
@@ -38,7 +45,8 @@ import java.util.Properties;
  * {@code Rollback} end the current transaction, the next one starting with the next statement.
  * {@code CanCommit} answers true while auto-commit is off (a commit then has a meaning), false in
  * auto-commit mode and for a closed session. {@code Commit} and {@code Rollback} in auto-commit
- * mode do nothing and succeed.
+ * mode do nothing and succeed; on a session whose connection is lost or closed they fail with the
+ * driver's text, and so does {@code CanCommit}.
  *
  * <p><b>Isolation texts</b> ({@code SetTransactionIsolation}), compared without regard to case,
  * blanks, '_' and '-', with an optional "TRANSACTION" prefix: "READ UNCOMMITTED" (also "DIRTY
@@ -97,7 +105,7 @@ public class LcjdbcSession {
             if (file == null || file.isEmpty()) {
                 return fail(1, "No trace file name");
             }
-            Writer raw = new OutputStreamWriter(new FileOutputStream(file, true), StandardCharsets.UTF_8);
+            Writer raw = new OutputStreamWriter(OpenAppending(file), StandardCharsets.UTF_8);
             PrintWriter writer = new PrintWriter(new MaskingWriter(raw), true);
             DriverManager.setLogWriter(writer);
             if (logWriter != null) logWriter.close();
@@ -105,6 +113,17 @@ public class LcjdbcSession {
             return 0;
         } catch (Throwable t) {
             return fail(t);
+        }
+    }
+
+    /** Opens a trace file for appending; a new one is readable and writable by its owner only. */
+    private static OutputStream OpenAppending(String file) throws IOException {
+        try {
+            return Channels.newOutputStream(Files.newByteChannel(Paths.get(file),
+                    EnumSet.of(StandardOpenOption.CREATE, StandardOpenOption.APPEND, StandardOpenOption.WRITE),
+                    PosixFilePermissions.asFileAttribute(PosixFilePermissions.fromString("rw-------"))));
+        } catch (UnsupportedOperationException e) {
+            return new FileOutputStream(file, true);  // a file system without owner permissions
         }
     }
 
@@ -278,11 +297,19 @@ public class LcjdbcSession {
         }
     }
 
-    /** True while auto-commit is off. */
+    /**
+     * True while auto-commit is off. False without an error in auto-commit mode; false with an
+     * error when the session cannot answer (not connected, or its connection closed or lost).
+     */
     public boolean CanCommit() {
         lastError = null;
         try {
-            return connection != null && !connection.isClosed() && !connection.getAutoCommit();
+            if (!connected()) return false;
+            if (connection.isClosed()) {
+                fail(2, "The connection is closed");
+                return false;
+            }
+            return !connection.getAutoCommit();
         } catch (Throwable t) {
             fail(t);
             return false;
@@ -452,8 +479,47 @@ public class LcjdbcSession {
         if (driver != null && !driver.isEmpty()) {
             Class.forName(driver, true, LcjdbcSession.class.getClassLoader());
         }
-        connection = DriverManager.getConnection(url, props);
+        int seconds = DriverManager.getLoginTimeout();
+        boolean bounded = seconds > 0 && BoundLogin(url, seconds, props);
+        LcjdbcSecrets.RegisterProperties(props);
+        Connection made = DriverManager.getConnection(url, props);
+        if (bounded) {
+            // The read bound served the login only: statements may run longer.
+            try {
+                made.setNetworkTimeout(Runnable::run, 0);
+            } catch (Throwable t) {
+                made.close();
+                throw t;
+            }
+        }
+        connection = made;
         return 0;
+    }
+
+    /**
+     * Tells the driver of `url` the login time-out through its own properties, where it has
+     * them and the caller set none: drivers that wait for a server's first answer without a
+     * bound of their own would otherwise ignore the driver manager's time-out. HSQLDB reads the
+     * driver manager's time-out itself; drivers not listed get only that. True when a read
+     * bound was set that would hold past the login (the caller lifts it once connected).
+     */
+    static boolean BoundLogin(String url, int seconds, Properties props) {
+        String u = url.toLowerCase(Locale.ROOT);
+        String[][] table = {
+            // URL prefix, property, unit (1 seconds, 1000 milliseconds), "read" for a read bound
+            {"jdbc:postgresql:", "loginTimeout", "1", ""},
+            {"jdbc:mariadb:", "connectTimeout", "1000", ""},
+            {"jdbc:mariadb:", "socketTimeout", "1000", "read"},
+        };
+        boolean read = false;
+        for (String[] row : table) {
+            if (u.startsWith(row[0]) && props.getProperty(row[1]) == null
+                    && !u.contains(row[1].toLowerCase(Locale.ROOT) + "=")) {
+                props.setProperty(row[1], Long.toString(seconds * Long.parseLong(row[2])));
+                read = read || row[3].equals("read");
+            }
+        }
+        return read;
     }
 
     private boolean connected() {

@@ -1,0 +1,271 @@
+// Connections that meet trouble, through LC_DB_Rout: a server that takes the
+// socket and never answers (the login time-out bounds the connect), a server
+// restarted under an open transaction (the commit fails with the driver's
+// text), a statement text that is not UTF-8, and the trace file's mode.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dbi/core/javabridge.h"
+#include "runcore/dbparm.h"
+#include "tests/connect/connect_support.h"
+
+using connecttest::Block;
+using connecttest::Driver;
+
+namespace {
+
+// A loopback listener that lets connections into its backlog and never
+// reads or writes: the client's connect succeeds and its login waits.
+class SilentListener {
+public:
+    SilentListener() {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(fd_, 16) != 0 ||
+            getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentListener() {
+        if (fd_ >= 0) close(fd_);
+    }
+    SilentListener(const SilentListener&) = delete;
+    SilentListener& operator=(const SilentListener&) = delete;
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// Sets the driver manager's login time-out of the session class.
+void SetDriverManagerLoginTimeOut(int seconds) {
+    JavaRef cls = JavaFindClass("com/velmor/loomcraft/jdbc/LcjdbcSession");
+    ASSERT_NE(cls, nullptr);
+    char* slot = nullptr;
+    EXPECT_EQ(JavaCallStaticBooleanMethod(&slot, cls, "SetLoginTimeOut", "(I)Z", seconds), 1);
+    JavaFreeErrorText(slot);
+    JavaReleaseLocal(cls);
+}
+
+TEST(LoginTimeOut, BoundsAConnectToAServerThatNeverAnswers) {
+    SilentListener listener;
+    ASSERT_NE(listener.port(), 0);
+    const std::string port = std::to_string(listener.port());
+    struct Case {
+        const char* name;
+        const char* driver;
+        std::string url;
+    };
+    const Case cases[] = {
+        {"PostgreSQL", "org.postgresql.Driver", "jdbc:postgresql://127.0.0.1:" + port + "/lctest"},
+        {"MariaDB", "org.mariadb.jdbc.Driver", "jdbc:mariadb://127.0.0.1:" + port + "/lctest"},
+        {"HSQLDB", "org.hsqldb.jdbc.JDBCDriver", "jdbc:hsqldb:hsql://127.0.0.1:" + port + "/lctest"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Block b;
+        b.ConnectParms(Driver{c.name, c.driver, c.url, "someone", "Pw4Timeout"}, c.url);
+        lchost_block_add_dbparm(b.tb, "LoginTimeOut", nullptr, 2);  // a number DBParm
+        auto start = std::chrono::steady_clock::now();
+        b.Run(35);
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_NE(b.ReturnCode(), 0);
+        EXPECT_EQ(b.Ext(), nullptr);
+        EXPECT_NE(b.Error().find("timed out"), std::string::npos) << b.Error();
+        EXPECT_LT(seconds, 8.0) << b.Error();
+    }
+    SetDriverManagerLoginTimeOut(0);  // the time-out is the driver manager's, process-wide
+}
+
+// The bound serves the login only: on a server that answers, a statement may
+// run longer than the login time-out.
+TEST(LoginTimeOut, LeavesStatementsUnbounded) {
+    struct Case {
+        const char* name;
+        const char* driver;
+        const char* prefix;  // of the environment variables of the test script's server
+        const char* sleep;
+    };
+    const Case cases[] = {
+        {"PostgreSQL", "org.postgresql.Driver", "LC_PG", "select pg_sleep(2.5)"},
+        {"MariaDB", "org.mariadb.jdbc.Driver", "LC_MARIADB", "select sleep(2.5)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto env = [&](const char* what) {
+            const char* v = std::getenv((std::string(c.prefix) + what).c_str());
+            return std::string(v ? v : "");
+        };
+        if (env("_URL").empty()) {
+            std::printf("%s skipped: %s_URL is not set\n", c.name, c.prefix);
+            continue;
+        }
+        Block b;
+        b.ConnectParms(Driver{c.name, c.driver, env("_URL"), env("_USER"), env("_PASSWORD")}, env("_URL"));
+        lchost_block_add_dbparm(b.tb, "LoginTimeOut", nullptr, 1);
+        b.Run(35);
+        ASSERT_EQ(b.ReturnCode(), 0) << b.Error();
+        EXPECT_EQ(connecttest::Exec(b, c.sleep), "");
+    }
+    SetDriverManagerLoginTimeOut(0);
+}
+
+// A PostgreSQL cluster of the test's own (scripts/pg), so that restarting
+// it disturbs no other test; the VM starts the script.
+class OwnPostgreSql {
+public:
+    OwnPostgreSql() {
+        char pattern[] = "/tmp/lc-pg-own.XXXXXX";
+        if (!mkdtemp(pattern)) return;
+        dir_ = pattern;
+        std::string out = Script("start");
+        for (const char* name : {"LC_PG_URL", "LC_PG_USER", "LC_PG_PASSWORD"}) {
+            std::string key = std::string("export ") + name + "=";
+            size_t at = out.find(key);
+            if (at == std::string::npos) return;
+            size_t end = out.find('\n', at);
+            values_.push_back(out.substr(at + key.size(), end - at - key.size()));
+        }
+    }
+    ~OwnPostgreSql() {
+        if (!dir_.empty()) Script("stop");
+    }
+    bool running() const { return values_.size() == 3; }
+    Driver driver() const { return {"PostgreSQL", "org.postgresql.Driver", values_[0], values_[1], values_[2]}; }
+    bool Restart() { return Script("restart") != "<failed>"; }
+
+private:
+    std::string Script(const char* command) {
+        JavaRef cls = JavaFindClass("com/velmor/loomcraft/jdbc/test/Processes");
+        JavaRef runner = cls ? JavaNewObject(cls) : nullptr;
+        std::string line = std::string(LC_TEST_SOURCE_DIR) + "/../../scripts/pg " + command + " " + dir_;
+        JavaRef text = JavaNewString(line.c_str());
+        char* slot = nullptr;
+        JavaRef out = runner ? JavaCallObjectMethod(&slot, cls, runner, "Run", "(Ljava/lang/String;I)Ljava/lang/String;",
+                                                    text, 120)
+                             : nullptr;
+        JavaFreeErrorText(slot);
+        std::string result = "<failed>";
+        std::vector<char> buffer(4096);
+        if (out && JavaStringToC(out, buffer.data(), static_cast<int>(buffer.size())) == 0) result = buffer.data();
+        for (JavaRef r : {out, text, runner, cls}) JavaReleaseLocal(r);
+        return result;
+    }
+    std::string dir_;                  // the cluster's folder
+    std::vector<std::string> values_;  // its URL, user and password
+};
+
+TEST(LostConnection, CommitAndRollbackAfterAServerRestartFail) {
+    if (!std::getenv("LC_PG_URL")) GTEST_SKIP() << "no PostgreSQL server (LC_PG_URL unset)";
+    OwnPostgreSql server;
+    ASSERT_TRUE(server.running()) << "scripts/pg could not start a cluster";
+    const Driver pg = server.driver();
+
+    Block b;
+    b.ConnectParms(pg, pg.url);
+    b.Run(35);
+    ASSERT_EQ(b.ReturnCode(), 0) << b.Error();
+    ASSERT_EQ(connecttest::Exec(b, "create table lost_commit (i int)"), "");
+    // Auto-commit: nothing to commit is a success.
+    b.Run(1);
+    EXPECT_EQ(b.ReturnCode(), 0) << b.Error();
+    b.Run(58);
+    ASSERT_EQ(b.ReturnCode(), 0) << b.Error();
+    ASSERT_EQ(connecttest::Exec(b, "insert into lost_commit values (1)"), "");
+
+    ASSERT_TRUE(server.Restart());
+    b.Run(1);
+    EXPECT_NE(b.ReturnCode(), 0);
+    EXPECT_NE(b.Error().find("terminating connection"), std::string::npos) << b.Error();
+    // The session is gone now: a second commit and a rollback fail too.
+    b.Run(1);
+    EXPECT_NE(b.ReturnCode(), 0);
+    EXPECT_NE(b.Error().find("closed"), std::string::npos) << b.Error();
+    b.Run(6);
+    EXPECT_NE(b.ReturnCode(), 0);
+    EXPECT_NE(b.Error().find("closed"), std::string::npos) << b.Error();
+
+    Block check;
+    check.ConnectParms(pg, pg.url);
+    check.Run(35);
+    ASSERT_EQ(check.ReturnCode(), 0) << check.Error();
+    EXPECT_EQ(connecttest::Scalar(check, "select count(*) from lost_commit"), "0");
+}
+
+TEST(StatementText, NotUtf8IsRefusedNamingTheByte) {
+    Block b;
+    const Driver h2{"H2", "org.h2.Driver", "jdbc:h2:mem:badtext", "", ""};
+    b.ConnectParms(h2, h2.url);
+    b.Run(35);
+    ASSERT_EQ(b.ReturnCode(), 0) << b.Error();
+    struct Case {
+        std::string text;
+        const char* byte;
+        const char* offset;
+    };
+    const Case cases[] = {
+        {"select '\xff' from dual", "0xFF", "offset 8 "},
+        {"select 'K\xc3' from dual", "0xC3", "offset 9 "},
+        {"select '\xed\xa0\x80' from dual", "0xED", "offset 8 "},   // a surrogate
+        {"select '\xc0\xaf' from dual", "0xC0", "offset 8 "},       // an overlong '/'
+        {"select '\xf4\x90\x80\x80' from dual", "0xF4", "offset 8 "},  // past U+10FFFF
+    };
+    for (uint32_t code : {2u, 88u}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(code) + ": " + c.byte);
+            std::string text = c.text;
+            b.tb->SqlText = &text[0];
+            b.Run(code);
+            b.tb->SqlText = nullptr;
+            EXPECT_EQ(b.ReturnCode(), 999);
+            EXPECT_NE(b.Error().find("not valid UTF-8"), std::string::npos) << b.Error();
+            EXPECT_NE(b.Error().find(std::string("byte ") + c.byte + " at " + c.offset), std::string::npos)
+                << b.Error();
+        }
+    }
+    // Valid text of every length still runs.
+    std::string good = "select '\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80' from dual";
+    b.tb->SqlText = &good[0];
+    b.Run(88);
+    b.tb->SqlText = nullptr;
+    EXPECT_EQ(b.ReturnCode(), 0) << b.Error();
+}
+
+TEST(TraceFile, IsCreatedForItsOwnerOnly) {
+    char folder[] = "/tmp/lc-trace-mode.XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string trace = std::string(folder) + "/jdbc.log";
+    mode_t old = umask(022);
+    {
+        Block b;
+        const Driver h2{"H2", "org.h2.Driver", "jdbc:h2:mem:tracemode", "", ""};
+        b.ConnectParms(h2, h2.url);
+        b.Parm("TraceFile", trace);
+        b.Run(35);
+        EXPECT_EQ(b.ReturnCode(), 0) << b.Error();
+    }
+    umask(old);
+    struct stat st;
+    ASSERT_EQ(stat(trace.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_GT(st.st_size, 0);  // the trace was written
+    std::remove(trace.c_str());
+    rmdir(folder);
+}
+
+}  // namespace
