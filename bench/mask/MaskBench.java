@@ -4,7 +4,7 @@ package com.velmor.loomcraft.jdbc;
  * The masking benchmark of the Java side: texts of one size in three shapes (a run of letters
  * and digits, an error text that echoes SQL with a password pair, a list of password pairs),
  * each masked with two passwords registered, side by side with a plain scan of the same text.
- * Prints the best time of each and the ratio mask/scan per shape.
+ * Prints the best time of each (after untimed warm-up rounds) and the ratio mask/scan per shape.
  *
  * <p>Arguments: {@code [--size CHARS] [--rounds N]} (1 MiB and 5 by default).
  */
@@ -36,6 +36,9 @@ public final class MaskBench {
             String text = b.toString();
             double mask = Double.MAX_VALUE;
             double scan = Double.MAX_VALUE;
+            for (int r = 0; r < 3; r++) {  // untimed: the VM compiles both loops first
+                sink += LcjdbcSecrets.Mask(text).length() + Scan(text);
+            }
             for (int r = 0; r < rounds; r++) {
                 long t0 = System.nanoTime();
                 sink += LcjdbcSecrets.Mask(text).length();
