@@ -3,16 +3,24 @@
 // database then holds is read back with a second lcsql run. Then exact
 // values at the edges of BIGINT and NUMERIC(38,10) on the five databases,
 // and output that cannot be written: a pipe whose reader has gone and a
-// full disk. This executable starts no VM; each lcsql run starts its own.
+// full disk. Last the prompt of a terminal, where Ctrl+C drops a line. This executable starts no VM; each lcsql run starts its own.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "lcsql_process.h"
+
+extern char** environ;
 
 namespace {
 
@@ -303,6 +311,74 @@ TEST(LcsqlOutputFailures, ClosedPipeEndsTheRunBeforeTheNextStatement) {
         RunLcsql(with({"--csv", "-e", "select count(*) from information_schema.tables where table_name = 'LATER'"}));
     EXPECT_EQ(CsvRows(check.out), std::vector<std::string>{"0"}) << check.err;
     std::system((std::string("rm -rf '") + folder + "'").c_str());
+}
+
+// Counts `what` in the file at `path`.
+std::size_t CountIn(const std::string& path, const std::string& what) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return 0;
+    std::string text;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+    std::fclose(f);
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+    return count;
+}
+
+// At the prompt of a terminal, Ctrl+C drops the statement being typed and
+// lcsql goes on with a new prompt, as psql does.
+TEST(LcsqlPrompt, InterruptDropsTheLineBeingTyped) {
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    std::string slave = ptsname(master);
+    std::string base = std::string(LC_TEST_BINARY_DIR) + "/lcsql_prompt_" + std::to_string(getpid());
+    std::string outFile = base + ".out", errFile = base + ".err";
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 0, slave.c_str(), O_RDWR, 0);
+    posix_spawn_file_actions_addopen(&files, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&files, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::string program = LCSQL_PATH;
+    char* argv[] = {&program[0], nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &files, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&files);
+    // The terminal's echo is read away so that it never fills.
+    std::thread drain([master] {
+        char c[256];
+        while (read(master, c, sizeof c) > 0) {
+        }
+    });
+    auto waitFor = [&](const std::string& what, std::size_t count) {
+        for (int i = 0; i < 600 && CountIn(errFile, what) < count; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return CountIn(errFile, what) >= count;
+    };
+    auto type = [&](const std::string& text) { ASSERT_EQ(write(master, text.data(), text.size()), ssize_t(text.size())); };
+    EXPECT_TRUE(waitFor("lcsql> ", 1));
+    type("select 'dropped' as gone\n");
+    EXPECT_TRUE(waitFor("   -> ", 1));
+    kill(pid, SIGINT);
+    EXPECT_TRUE(waitFor("lcsql> ", 2));
+    type("select 5 as five;\n");
+    EXPECT_TRUE(waitFor("lcsql> ", 3));
+    type("\x04");  // the end of the input
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    close(master);
+    drain.join();
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << raw;
+    FILE* f = std::fopen(outFile.c_str(), "rb");
+    std::string out;
+    char buffer[4096];
+    for (std::size_t n; f && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) out.append(buffer, n);
+    if (f) std::fclose(f);
+    EXPECT_EQ(out, "FIVE\n----\n   5\n(1 row)\n");
+    std::remove(outFile.c_str());
+    std::remove(errFile.c_str());
 }
 
 }  // namespace
