@@ -51,6 +51,10 @@ std::string EntryText(const char* text) { return text ? text : ""; }
 // ReturnCode at the end of rows.
 constexpr int32_t kEndOfRows = 1;
 
+// Rows of one FETCH from a cursor: few enough that a block stays small in
+// the driver, enough that the round trips do not show.
+constexpr long kCursorRows = 1000;
+
 // One described column and the variables the fetch fills.
 struct BoundColumn {
     ColumnDescriptor* descriptor = nullptr;  // the interface's description (the block's list owns it)
@@ -59,6 +63,14 @@ struct BoundColumn {
 };
 
 }  // namespace
+
+// One result being printed: the variables bound to its columns, the
+// printer, and the cells of a row.
+struct Runner::ResultRead {
+    std::vector<std::unique_ptr<BoundColumn>> columns;  // the variables, one per column
+    std::unique_ptr<ResultPrinter> printer;             // made by the first describe
+    std::vector<Cell> cells;                            // the texts of the row being printed
+};
 
 Runner::Runner(const Options& options, OutputSink& out, std::ostream& err)
     : options_(options), out_(out), err_(err), block_(lchost_block_create(nullptr)) {}
@@ -84,7 +96,7 @@ bool Runner::Request(uint32_t code) {
     LC_DB_Rout(block_);
     if (block_->ReturnCode == 0) return true;
     if (code == kRequestFetch && block_->ReturnCode == kEndOfRows) return true;
-    PrintError();
+    if (!quiet_) PrintError();
     return false;
 }
 
@@ -121,6 +133,9 @@ bool Runner::Connect() {
     block_->LogPass = nullptr;
     if (!ok) return false;
     connected_ = true;
+    // PostgreSQL's driver reads a whole result before handing over its
+    // first row unless the result comes from a cursor in a transaction.
+    cursorReads_ = options_.url.rfind("jdbc:postgresql:", 0) == 0;
     // The VM exists now and has installed its own handlers: take Ctrl+C,
     // both as the host's interrupt flag and as a Ctrl+C typed to the wait
     // of an asynchronous execute.
@@ -152,9 +167,19 @@ bool Runner::Run(const Statement& statement, const std::string& where) {
         context_.clear();
         return false;
     }
-    sqlText_ = statement.text;
+    bool read = false;
+    if (cursorReads_ && !userTransaction_) ok = ReadThroughCursor(statement.text, &read);
+    if (!read) ok = RunStatement(statement.text);
+    if (ok) FollowTransaction(statement.text);
+    block_->SqlText = nullptr;
+    context_.clear();
+    return ok;
+}
+
+bool Runner::RunStatement(const std::string& text) {
+    sqlText_ = text;
     block_->SqlText = &sqlText_[0];
-    ok = Request(kRequestPrepare) && Execute() && Request(kRequestColumnCount);
+    bool ok = Request(kRequestPrepare) && Execute() && Request(kRequestColumnCount);
     if (ok && block_->ResultValue != 0) {
         ok = PrintResult();
     } else if (ok) {
@@ -165,9 +190,54 @@ bool Runner::Run(const Statement& statement, const std::string& where) {
             out_.Flush();
         }
     }
-    block_->SqlText = nullptr;
-    context_.clear();
     return ok;
+}
+
+void Runner::FollowTransaction(const std::string& text) {
+    std::vector<std::string> words = LeadingWords(text, 2);
+    if (words.empty()) return;
+    const std::string& first = words[0];
+    bool second = words.size() > 1;
+    if (first == "begin" || (first == "start" && second && words[1] == "transaction")) userTransaction_ = true;
+    if (first == "commit" || first == "end" || first == "abort" ||
+        (first == "rollback" && !(second && words[1] == "to")) ||
+        (first == "prepare" && second && words[1] == "transaction"))
+        userTransaction_ = false;
+}
+
+bool Runner::RunInternal(const std::string& text, bool quiet) {
+    internalText_ = text;
+    block_->SqlText = &internalText_[0];
+    quiet_ = quiet;
+    bool ok = Request(kRequestPrepare) && Execute();
+    quiet_ = false;
+    return ok;
+}
+
+bool Runner::ReadThroughCursor(const std::string& text, bool* read) {
+    *read = false;
+    std::vector<std::string> words = LeadingWords(text, 1);
+    if (words.empty() || (words[0] != "select" && words[0] != "values" && words[0] != "table" && words[0] != "with"))
+        return false;
+    // A text the cursor does not take (SELECT ... INTO, a WITH that changes
+    // data, a syntax error) fails at the DECLARE, before anything ran: the
+    // statement then runs as any other, once.
+    if (!RunInternal("begin", true)) return false;
+    if (!RunInternal("declare lcsql_cursor no scroll cursor for " + text, true)) {
+        RunInternal("rollback", true);
+        return false;
+    }
+    *read = true;
+    ResultRead result;
+    bool ok = true;
+    for (long rows = kCursorRows; ok && rows == kCursorRows;) {
+        ok = RunInternal("fetch forward " + std::to_string(kCursorRows) + " from lcsql_cursor", false) &&
+             Request(kRequestColumnCount) && Describe(&result) && FetchRows(&result, &rows);
+    }
+    EndResult(&result, ok);
+    if (ok) return RunInternal("close lcsql_cursor", false) && RunInternal("commit", false);
+    RunInternal("rollback", true);
+    return false;
 }
 
 bool Runner::Execute() {
@@ -205,49 +275,57 @@ void ChooseVariable(ColumnDescriptor* d) {
 
 }  // namespace
 
-bool Runner::PrintResult() {
+bool Runner::Describe(ResultRead* read) {
     if (!Request(kRequestExecuteDescribe)) return false;
-
-    std::vector<std::unique_ptr<BoundColumn>> columns;
-    std::vector<ResultColumn> headings;
+    std::vector<ColumnDescriptor*> described;
     for (void* record = lcstg_list_first(block_->DescriptorList); record;
-         record = lcstg_list_next(block_->DescriptorList)) {
-        auto column = std::make_unique<BoundColumn>();
-        column->descriptor = static_cast<ColumnDescriptor*>(record);
-        ResultColumn heading;
-        heading.name = column->descriptor->Name ? column->descriptor->Name : "";
-        heading.rightAligned = IsNumericType(column->descriptor->DbiType);
-        ChooseVariable(column->descriptor);
-        int dbiType = column->descriptor->DbiType;
-        column->data.assign(static_cast<std::size_t>(VariableSize(dbiType, column->descriptor->Length)), 0);
-        column->descriptor->DataAddress = column->data.data();
-        column->descriptor->IndicatorAddress = &column->indicator;
-        headings.push_back(heading);
-        columns.push_back(std::move(column));
+         record = lcstg_list_next(block_->DescriptorList))
+        described.push_back(static_cast<ColumnDescriptor*>(record));
+    bool first = !read->printer;
+    if (!first && described.size() != read->columns.size()) {
+        err_ << "error: " << context_ << ": the columns changed between two blocks of rows" << std::endl;
+        return false;
     }
-    if (columns.empty()) return true;  // a result without columns prints nothing
+    std::vector<ResultColumn> headings;
+    for (std::size_t i = 0; i < described.size(); ++i) {
+        ColumnDescriptor* d = described[i];
+        ResultColumn heading;
+        heading.name = d->Name ? d->Name : "";
+        heading.rightAligned = IsNumericType(d->DbiType);
+        headings.push_back(heading);
+        ChooseVariable(d);
+        if (first) read->columns.push_back(std::make_unique<BoundColumn>());
+        BoundColumn& column = *read->columns[i];
+        column.descriptor = d;
+        std::size_t size = static_cast<std::size_t>(VariableSize(d->DbiType, d->Length));
+        if (column.data.size() < size) column.data.assign(size, 0);
+        d->DataAddress = column.data.data();
+        d->IndicatorAddress = &column.indicator;
+    }
+    if (first) {
+        if (options_.csv)
+            read->printer = std::make_unique<CsvPrinter>(out_);
+        else
+            read->printer = std::make_unique<TablePrinter>(out_);
+        read->cells.resize(read->columns.size());
+        if (!read->columns.empty()) read->printer->Begin(headings);
+    }
+    return true;
+}
 
-    std::unique_ptr<ResultPrinter> printer;
-    if (options_.csv)
-        printer = std::make_unique<CsvPrinter>(out_);
-    else
-        printer = std::make_unique<TablePrinter>(out_);
-    printer->Begin(headings);
-    bool ok = true;
-    std::vector<Cell> cells(columns.size());
+bool Runner::FetchRows(ResultRead* read, long* rows) {
+    *rows = 0;
+    if (read->columns.empty()) return true;  // a result without columns prints nothing
+    std::vector<Cell>& cells = read->cells;
     for (;;) {
         if (plat::InterruptRequested()) {
             interrupted_ = true;
-            ok = false;
-            break;
+            return false;
         }
-        if (!Request(kRequestFetch)) {
-            ok = false;
-            break;
-        }
-        if (block_->ReturnCode == kEndOfRows) break;
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            const BoundColumn& column = *columns[i];
+        if (!Request(kRequestFetch)) return false;
+        if (block_->ReturnCode == kEndOfRows) return true;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const BoundColumn& column = *read->columns[i];
             if (column.indicator == -1) {
                 cells[i].reset();
                 continue;
@@ -257,19 +335,28 @@ bool Runner::PrintResult() {
             AppendValue(&*cells[i], column.descriptor->DbiType, column.descriptor->Scale, column.data.data(),
                         static_cast<int>(column.data.size()));
         }
-        printer->Row(cells);
-        if (out_.Failed()) {
-            ok = false;
-            break;
-        }
+        read->printer->Row(cells);
+        ++*rows;
+        if (out_.Failed()) return false;
     }
-    if (!out_.Failed()) printer->End(ok);
+}
+
+void Runner::EndResult(ResultRead* read, bool ok) {
+    if (read->printer && !read->columns.empty() && !out_.Failed()) read->printer->End(ok);
     // The variables end with this statement: the descriptors must not point at them.
-    for (auto& column : columns) {
+    for (auto& column : read->columns) {
         column->descriptor->DataAddress = nullptr;
         column->descriptor->IndicatorAddress = nullptr;
     }
     if (interrupted_) err_ << "error: " << context_ << ": interrupted" << std::endl;
+}
+
+bool Runner::PrintResult() {
+    ResultRead read;
+    if (!Describe(&read)) return false;
+    long rows = 0;
+    bool ok = FetchRows(&read, &rows);
+    EndResult(&read, ok);
     return ok;
 }
 

@@ -61,8 +61,29 @@ private:
     void PrintError();
     // Executes the prepared statement (5, or 102 with Async).
     bool Execute();
+    // Runs `text` (prepare, execute) and prints its result or its affected rows.
+    bool RunStatement(const std::string& text);
+    // Runs a statement of lcsql's own (prepare, execute); with `quiet` a
+    // failure prints no error line.
+    bool RunInternal(const std::string& text, bool quiet);
+    // On PostgreSQL, outside a transaction of the user's: reads a query
+    // through a cursor in a transaction of its own (BEGIN, DECLARE, FETCH
+    // blocks of rows, CLOSE, COMMIT), as one printed result, so that the
+    // driver never holds more than a block. `read` false: the text is no
+    // query the cursor takes and nothing ran.
+    bool ReadThroughCursor(const std::string& text, bool* read);
+    // Notes whether a statement that ran began or ended a transaction of the user's.
+    void FollowTransaction(const std::string& text);
+    struct ResultRead;
     // Describes and prints the current result (22, then 23 to the end).
     bool PrintResult();
+    // Describes the current result (22) and binds its columns to the
+    // variables of `read`, made (with the printer) by the first describe.
+    bool Describe(ResultRead* read);
+    // Fetches the current result to its end into the printer; `rows` read.
+    bool FetchRows(ResultRead* read, long* rows);
+    // Ends the printed result (complete when `ok`) and unbinds the variables.
+    void EndResult(ResultRead* read, bool ok);
     bool ListTables(const ListCommand& command);
     bool ListProcedures(const ListCommand& command);
     // Prints a list's rows as a result with the given headings.
@@ -77,6 +98,10 @@ private:
     bool interrupted_ = false;      // an interrupt stopped the last statement
     std::string sqlText_;           // the text SqlText addresses during a statement
     std::string context_;           // names the running statement in error lines
+    std::string internalText_;      // the text of a statement of lcsql's own
+    bool quiet_ = false;            // a failed request prints no error line
+    bool cursorReads_ = false;      // queries are read through cursors (PostgreSQL)
+    bool userTransaction_ = false;  // the user's script has begun a transaction
 };
 
 }  // namespace lcsql

@@ -296,10 +296,14 @@ bool CheckStatementText(const std::string& text, std::string* why) {
     return true;
 }
 
-std::string StatementHeadline(const std::string& text, std::size_t room) {
+namespace {
+
+// Where the statement's first word starts: after blanks and comments, and
+// after opening parentheses when `parentheses`.
+std::size_t SkipLeadingComments(const std::string& text, bool parentheses) {
     std::size_t i = 0;
     for (;;) {
-        while (i < text.size() && IsSpace(text[i])) ++i;
+        while (i < text.size() && (IsSpace(text[i]) || (parentheses && text[i] == '('))) ++i;
         if (text.compare(i, 2, "--") == 0) {
             std::size_t nl = text.find('\n', i);
             i = nl == std::string::npos ? text.size() : nl + 1;
@@ -307,9 +311,29 @@ std::string StatementHeadline(const std::string& text, std::size_t room) {
             std::size_t close = text.find("*/", i + 2);
             i = close == std::string::npos ? text.size() : close + 2;
         } else {
-            break;
+            return i;
         }
     }
+}
+
+}  // namespace
+
+std::vector<std::string> LeadingWords(const std::string& text, std::size_t count) {
+    std::vector<std::string> words;
+    std::size_t i = SkipLeadingComments(text, true);
+    while (words.size() < count && i < text.size()) {
+        std::string word;
+        for (; i < text.size() && std::isalpha(static_cast<unsigned char>(text[i])); ++i)
+            word += static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+        if (word.empty()) break;
+        words.push_back(word);
+        while (i < text.size() && IsSpace(text[i])) ++i;
+    }
+    return words;
+}
+
+std::string StatementHeadline(const std::string& text, std::size_t room) {
+    std::size_t i = SkipLeadingComments(text, false);
     std::size_t end = text.find_first_of("\r\n", i);
     std::string line = text.substr(i, end == std::string::npos ? std::string::npos : end - i);
     if (line.size() > room) {

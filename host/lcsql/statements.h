@@ -101,6 +101,10 @@ bool SplitStatements(const std::string& script, const SqlDialect& dialect, std::
 // code points above U+10FFFF). Otherwise false with `why` set.
 bool CheckStatementText(const std::string& text, std::string* why);
 
+// The first `count` words of a statement in lower case (ASCII letters only),
+// its leading comments, blanks and opening parentheses skipped.
+std::vector<std::string> LeadingWords(const std::string& text, std::size_t count);
+
 // The first line of a statement (its leading comments skipped), for naming
 // it in an error line; cut to `room` characters with "..." when longer.
 std::string StatementHeadline(const std::string& text, std::size_t room = 60);

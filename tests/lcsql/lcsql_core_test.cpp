@@ -298,6 +298,14 @@ TEST(LcsqlStatements, TextWithNulOrInvalidUtf8IsRefused) {
     EXPECT_NE(why.find("NUL"), std::string::npos);
 }
 
+TEST(LcsqlStatements, LeadingWordsSkipCommentsAndParentheses) {
+    using W = std::vector<std::string>;
+    EXPECT_EQ(lcsql::LeadingWords("-- c\n /* d */ ((SELECT 1", 2), (W{"select"}));
+    EXPECT_EQ(lcsql::LeadingWords("Rollback  To s", 2), (W{"rollback", "to"}));
+    EXPECT_EQ(lcsql::LeadingWords("start transaction read only", 2), (W{"start", "transaction"}));
+    EXPECT_EQ(lcsql::LeadingWords("  ", 2), W{});
+}
+
 TEST(LcsqlStatements, HeadlineIsTheFirstLineAfterComments) {
     EXPECT_EQ(lcsql::StatementHeadline("-- note\n/* x */ select a,\n  b from t"), "select a, ...");
     EXPECT_EQ(lcsql::StatementHeadline("select 1"), "select 1");

@@ -111,6 +111,11 @@ std::vector<ScriptCase> Cases() {
          kIds, Rows{"1", "2", "3"}},
         {"ParenthesisedQuery", kPg | kH2, "(select v from t where id = 3);\n", true, 0, "\r\nc\r\n", nullptr, kIds,
          Rows{"1", "2", "3"}},
+        // A query inside the user's transaction sees its changes, and the
+        // user's ROLLBACK still undoes them.
+        {"QueryInsideTheUsersTransaction", kPg,
+         "begin;\ninsert into t values (4, 'd');\nselect count(*) from t;\nrollback;\n", true, 0, "\r\n4\r\n",
+         nullptr, kIds, Rows{"1", "2", "3"}},
         {"UnterminatedCommentIsAnError", kAll,
          "insert into t values (4, 'd');\n/* never closed\ninsert into t values (5, 'e');\n", true, 1, "",
          "ends inside a comment", kIds, Rows{"1", "2", "3", "4"}},
@@ -210,12 +215,51 @@ TEST_P(LcsqlScripts, EachCaseLeavesTheDatabaseAsTheScriptSays) {
 INSTANTIATE_TEST_SUITE_P(Databases, LcsqlScripts, ::testing::ValuesIn(kTargets),
                          [](const ::testing::TestParamInfo<Target>& info) { return std::string(info.param.name); });
 
+// On PostgreSQL a query is read in blocks of rows through a cursor: the
+// blocks make one result, whole and in order, and a query the cursor does
+// not take runs as it is.
+TEST(LcsqlCursor, BlocksOfRowsMakeOneResult) {
+    const char* url = std::getenv("LC_PG_URL");
+    if (!url || !std::getenv("LC_PG_USER") || !std::getenv("LC_PG_PASSWORD"))
+        GTEST_SKIP() << "no PostgreSQL server (LC_PG_URL unset)";
+    setenv("LCSQL_CURSOR_PW", std::getenv("LC_PG_PASSWORD"), 1);
+    std::vector<std::string> connect = {"--driver", "org.postgresql.Driver", "--url", url, "--user",
+                                        std::getenv("LC_PG_USER"), "--password-env", "LCSQL_CURSOR_PW"};
+    auto with = [&](std::vector<std::string> more) {
+        std::vector<std::string> args = connect;
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
+    Process csv = RunLcsql(with({"--csv", "-e", "select x, repeat('y', x % 7 + 1) as y from generate_series(1, 2345) as x"}));
+    EXPECT_EQ(csv.status, 0) << csv.err;
+    std::vector<std::string> rows = CsvRows(csv.out);
+    ASSERT_EQ(rows.size(), 2345u);
+    for (int x = 1; x <= 2345; ++x) ASSERT_EQ(rows[x - 1], std::to_string(x) + "," + std::string(x % 7 + 1, 'y'));
+    EXPECT_EQ(csv.out.rfind("x,y\r\n", 0), 0u);
+
+    Process table = RunLcsql(with({"-e", "select x from generate_series(1, 2001) as x", "-e",
+                                   "select 1 as a into temporary lcsql_cursor_t", "-e", "table lcsql_cursor_t"}));
+    EXPECT_EQ(table.status, 0) << table.err;
+    EXPECT_NE(table.out.find("2001\n(2001 rows)\n1 row affected\na\n-\n1\n(1 row)\n"), std::string::npos)
+        << table.out.substr(table.out.size() > 200 ? table.out.size() - 200 : 0);
+}
+
 // A failed statement names itself: where it stands and how it starts.
 TEST(LcsqlErrors, ErrorLineNamesTheStatementAndItsLine) {
     Process run = RunLcsql({"--csv"}, "values (1);\n\n  select *\n  from no_such_table;\nvalues (2);\n");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err.rfind("error: stdin:3: statement 2 (select * ...): ", 0), 0u) << run.err;
     EXPECT_NE(run.out.find("\r\n2\r\n"), std::string::npos) << run.out;  // the script went on
+}
+
+// A fetch that fails midway leaves a table whose count says it is cut short.
+TEST(LcsqlErrors, FailedFetchEndsTheTableAsIncomplete) {
+    Process run = RunLcsql({"-e", "select v from (values ('a'), (repeat('x', 40000)), ('c')) t(v)", "-e",
+                            "values 9"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "V\n-\na\n(1 row, incomplete)\nC1\n--\n 9\n(1 row)\n");
+    EXPECT_EQ(run.err.rfind("error: -e:1: statement 1 (select v from", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("longer than the 32767 bytes"), std::string::npos) << run.err;
 }
 
 // The driver's text of every value, however many digits it has.
