@@ -293,6 +293,21 @@ TEST_P(Catalog, TablesThatCannotBeCreatedAreReportedAndTheConnectionGoesOn) {
     }
 }
 
+// A statement the generators cannot write is found before anything is
+// created: no table is made, and the connection goes on without the catalog.
+TEST_P(Catalog, AMissingTemplateStopsTheCreationBeforeTheFirstTable) {
+    const std::string sets = "Software\\Velmor\\Loomcraft\\7.0\\lcjdbc\\";
+    for (const char* set : {"MINIMUM_SYNTAX", "CORE_SYNTAX", "EXTENDED_SYNTAX", "LCJDBC_INDEX_SYNTAX"})
+        ASSERT_TRUE(connecttest::SetRegistryValue(sets + set, "CreateIndex", " "));
+    Block b;
+    ASSERT_TRUE(Connect(b, ""));
+    EXPECT_EQ(Read(b.tb->NoCatalog), 1);
+    EXPECT_EQ(b.Ext()->Catalog, nullptr);
+    ASSERT_EQ(messages_.texts.size(), 1u);
+    EXPECT_EQ(messages_.texts[0], "Catalog tables could not be created and are not available for use.");
+    for (const char* t : kTables) EXPECT_EQ(Rows(b, T().owner, t), "<error>") << t;
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, Catalog, ::testing::ValuesIn(Targets()),
                          [](const ::testing::TestParamInfo<Target>& info) { return info.param.name; });
 

@@ -384,6 +384,63 @@ TEST_F(Connected, CatalogRequestsAreGatedByTheCatalog) {
     lcstg_list_free(table.Columns);
 }
 
+// The catalog's failures leave nothing of theirs behind: no answer, no
+// block of the heap, no statement for the run-time.
+TEST_F(Connected, CatalogFailuresLeaveNothingBehind) {
+    b.Ext()->Catalog = new CatalogManager(b.Ext());
+    LCHeap* heap = b.tb->HeapHandle;
+    std::string name = "price";
+    ColumnDescriptor column{};
+    column.Name = &name[0];
+    b.tb->Argument1 = reinterpret_cast<uintptr_t>(&column);
+    const size_t before = b.LiveHeapBlocks();
+    struct {
+        const char* what;
+        std::string table;
+        const char* error;  // a part of the error text
+    } cases[] = {{"a table name over 128 characters", std::string(129, 't'), "longer than 128"},
+                 {"a query that cannot run", "orders", ""}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        b.tb->SqlText = &c.table[0];
+        EXPECT_EQ(b.Run(64), 0);
+        EXPECT_EQ(Read(b.tb->ReturnCode), 999);
+        EXPECT_NE(std::string(b.tb->ErrorText).find(c.error), std::string::npos) << b.tb->ErrorText;
+        EXPECT_EQ(Read(b.tb->ResultValue), 0u);
+        EXPECT_EQ(b.LiveHeapBlocks(), before);
+    }
+
+    // No table to read: nothing runs, and the run-time's collection is taken.
+    RuntimeHashList* records = lcstg_hash_create(259, &CatalogAttributeKey, 1, 0, heap, 0);
+    auto* record = static_cast<CatalogAttributeRecord*>(lcstg_alloc(heap, sizeof(CatalogAttributeRecord), 0));
+    std::memset(record, 0, sizeof *record);
+    lcstg_hash_insert(records, record);
+    RuntimeList* none = lcstg_list_create(heap, 0);
+    b.tb->SqlText = reinterpret_cast<char*>(records);
+    b.tb->Argument1 = reinterpret_cast<uintptr_t>(none);
+    EXPECT_EQ(b.Run(110), 0);
+    EXPECT_EQ(Read(b.tb->ReturnCode), 0) << b.tb->ErrorText;
+    EXPECT_EQ(Read(b.tb->SqlText), nullptr);
+    EXPECT_EQ(b.LiveHeapBlocks(), before + 1) << "only the empty table list is left";
+    lcstg_list_free(none);
+
+    // A write whose existence check fails hands nothing over.
+    TableEntry table{};
+    std::strcpy(table.Name, "orders");
+    RuntimeList* tables = lcstg_list_create(heap, 0);
+    lcstg_list_append(tables, &table);
+    b.tb->SqlText = nullptr;
+    b.tb->Argument1 = reinterpret_cast<uintptr_t>(tables);
+    b.tb->Argument5 = 0;
+    EXPECT_EQ(b.Run(45), 0);
+    EXPECT_EQ(Read(b.tb->ReturnCode), 999);
+    EXPECT_EQ(lcstg_list_count(b.tb->StatementList), 0u);
+    EXPECT_EQ(Read(b.tb->ResultValue), 0u);
+    b.tb->Argument1 = 0;
+    lcstg_list_free(tables);
+    EXPECT_EQ(b.LiveHeapBlocks(), before);
+}
+
 TEST_F(Connected, CatalogDeletesStopAfterAFailedRequest) {
     b.Ext()->Catalog = new CatalogManager(b.Ext());
     struct { uint32_t code; int32_t rc; const char* text; } rows[] = {
