@@ -45,12 +45,13 @@ const char kFontList[] =
     "lch_fhgt, lch_fwgt, lch_fitl, lch_funl, lch_fchr, lch_fptc, lch_ffce, "
     "lcl_fhgt, lcl_fwgt, lcl_fitl, lcl_funl, lcl_fchr, lcl_fptc, lcl_ffce, lct_cmnt from ";
 
-// Replaces the text `*slot` of a record by a heap copy of `text` (null for
-// none), giving the replaced text back to the heap.
-void ReplaceText(LCHeap* heap, char** slot, const char* text) {
-    char* old = *slot;
-    *slot = text != nullptr ? lcstg_copy_text(heap, text, 0) : nullptr;
-    if (old != nullptr && old != *slot) lcstg_free(heap, old);
+// A heap copy of `text` (null for none) to replace the record text `old`,
+// which goes back to the heap. Record fields are assigned by name with the
+// result: the records are packed, so no pointer to a field is made.
+char* Replaced(LCHeap* heap, char* old, const char* text) {
+    char* copy = text != nullptr ? lcstg_copy_text(heap, text, 0) : nullptr;
+    if (old != nullptr && old != copy) lcstg_free(heap, old);
+    return copy;
 }
 
 // Copies `text` into a 129-byte name field; false when it does not fit.
@@ -120,15 +121,24 @@ void CatalogManager::ReadColumnAttributes() {
         return;
     }
     std::memcpy(copy, given, sizeof *copy);
-    char** texts[] = {&copy->Name,      &copy->Comment,      &copy->TypeName,          &copy->Label,
-                      &copy->Heading,   &copy->EditMask,     &copy->ValidationPattern, &copy->InitialValue,
-                      &copy->OldName,   &copy->EditStyle,    &copy->DefaultValue};
     bool copied = true;
-    for (char** slot : texts) {
-        const char* original = *slot;
-        *slot = original != nullptr ? lcstg_copy_text(heap, original, 0) : nullptr;
-        if (original != nullptr && *slot == nullptr) copied = false;
-    }
+    const auto own = [heap, &copied](char* text) -> char* {
+        if (text == nullptr) return nullptr;
+        char* c = lcstg_copy_text(heap, text, 0);
+        if (c == nullptr) copied = false;
+        return c;
+    };
+    copy->Name = own(copy->Name);
+    copy->Comment = own(copy->Comment);
+    copy->TypeName = own(copy->TypeName);
+    copy->Label = own(copy->Label);
+    copy->Heading = own(copy->Heading);
+    copy->EditMask = own(copy->EditMask);
+    copy->ValidationPattern = own(copy->ValidationPattern);
+    copy->InitialValue = own(copy->InitialValue);
+    copy->OldName = own(copy->OldName);
+    copy->EditStyle = own(copy->EditStyle);
+    copy->DefaultValue = own(copy->DefaultValue);
     std::memset(copy->TableName, 0, sizeof copy->TableName);
     std::memcpy(copy->TableName, table.c_str(), table.size());
 
@@ -150,7 +160,10 @@ void CatalogManager::ReadColumnAttributes() {
         }
     }
     if (answer == nullptr) {
-        for (char** slot : texts) lcstg_free(heap, *slot);
+        for (char* text : {copy->Name, copy->Comment, copy->TypeName, copy->Label, copy->Heading, copy->EditMask,
+                           copy->ValidationPattern, copy->InitialValue, copy->OldName, copy->EditStyle,
+                           copy->DefaultValue})
+            lcstg_free(heap, text);
         lcstg_free(heap, copy);
         return;
     }
@@ -234,37 +247,33 @@ struct ColumnRow {
               LCHeap* heap) const {
         std::memset(column->TableName, 0, sizeof column->TableName);
         plat::CopyTextBounded(table.c_str(), column->TableName, sizeof column->TableName);
-        const auto setText = [heap](const Text& t, char** slot, bool blankStartIgnored) {
-            if (t.isNull || t.value.empty() || (blankStartIgnored && t.value[0] == ' ')) return;
-            ReplaceText(heap, slot, t.value.c_str());
+        // A text is kept only when something is left after trimming.
+        const auto given = [](const Text& t, bool blankStartIgnored) {
+            return !t.isNull && !t.value.empty() && !(blankStartIgnored && t.value[0] == ' ');
         };
-        const auto setNumber = [](const Number& n, int32_t* field) {
-            if (!n.isNull) *field = n.value;
-        };
-        setText(label, &column->Label, false);
-        setNumber(labelPosition, &column->LabelPosition);
-        setText(heading, &column->Heading, false);
-        setNumber(headingPosition, &column->HeadingPosition);
-        setNumber(justify, &column->Justify);
-        if (!mask.isNull) {
-            if (mode == 0) {
-                setText(mask, &column->EditMask, true);
-            } else {
-                // The mask names a display format of the run-time's list.
-                auto* found = maskLookup != nullptr
-                                  ? static_cast<CatalogListEntry*>(lcstg_hash_find(maskLookup, mask.value.c_str()))
-                                  : nullptr;
-                ReplaceText(heap, &column->EditMask, found != nullptr ? found->Text : nullptr);
-            }
+        if (given(label, false)) column->Label = Replaced(heap, column->Label, label.value.c_str());
+        if (!labelPosition.isNull) column->LabelPosition = labelPosition.value;
+        if (given(heading, false)) column->Heading = Replaced(heap, column->Heading, heading.value.c_str());
+        if (!headingPosition.isNull) column->HeadingPosition = headingPosition.value;
+        if (!justify.isNull) column->Justify = justify.value;
+        if (!mask.isNull && mode == 0) {
+            if (given(mask, true)) column->EditMask = Replaced(heap, column->EditMask, mask.value.c_str());
+        } else if (!mask.isNull) {
+            // The mask names a display format of the run-time's list.
+            auto* found = maskLookup != nullptr
+                              ? static_cast<CatalogListEntry*>(lcstg_hash_find(maskLookup, mask.value.c_str()))
+                              : nullptr;
+            column->EditMask = Replaced(heap, column->EditMask, found != nullptr ? found->Text : nullptr);
         }
-        setNumber(textCase, &column->Case);
-        setNumber(height, &column->Height);
-        setNumber(width, &column->Width);
-        setText(pattern, &column->ValidationPattern, true);
+        if (!textCase.isNull) column->Case = textCase.value;
+        if (!height.isNull) column->Height = height.value;
+        if (!width.isNull) column->Width = width.value;
+        if (given(pattern, true))
+            column->ValidationPattern = Replaced(heap, column->ValidationPattern, pattern.value.c_str());
         if (!bitmap.isNull && !bitmap.value.empty() && bitmap.value[0] == 'Y') column->Bitmap = 1;
-        setText(initial, &column->InitialValue, false);
-        setText(comment, &column->Comment, false);
-        setText(style, &column->EditStyle, false);
+        if (given(initial, false)) column->InitialValue = Replaced(heap, column->InitialValue, initial.value.c_str());
+        if (given(comment, false)) column->Comment = Replaced(heap, column->Comment, comment.value.c_str());
+        if (given(style, false)) column->EditStyle = Replaced(heap, column->EditStyle, style.value.c_str());
     }
 };
 
@@ -379,7 +388,7 @@ void CatalogManager::ReadTableFonts(TableEntry* entry) {
         }
         if (!rows.Text(22, value, &isNull)) return;
         value = catalog::TrimRight(value);
-        if (!isNull && !value.empty()) ReplaceText(block->HeapHandle, &entry->Comment, value.c_str());
+        if (!isNull && !value.empty()) entry->Comment = Replaced(block->HeapHandle, entry->Comment, value.c_str());
     }
 }
 

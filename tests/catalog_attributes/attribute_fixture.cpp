@@ -51,7 +51,7 @@ void AttributeTest::SetUp() {
         clean.ConnectParms(T().driver, T().driver.url);
         ASSERT_EQ(clean.Run(35), 0);
         connecttest::Exec(clean, "create schema lcattr");
-        for (const char* t : {"lccattbl", "lccatcol", "lccatfmt", "lccatvld", "lccatedt", "approws", "keepme", "dropme", "ddlparent", "ddlchild"})
+        for (const char* t : {"lccattbl", "lccatcol", "lccatfmt", "lccatvld", "lccatedt", "approws", "keepme", "dropme", "orders"})
             connecttest::Exec(clean, std::string("drop table lcattr.") + t);
     }
     b.ConnectParms(T().driver, url_);

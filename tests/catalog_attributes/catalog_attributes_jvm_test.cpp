@@ -65,6 +65,7 @@ protected:
 };
 
 TEST_P(Attributes, WrittenAttributesAreReadBack) {
+    ASSERT_EQ(Exec("create table Orders (id integer, label varchar(20))"), "");
     // A mixed-case table name: kept as the DBMS stores its names.
     Write(Described("Orders"), 3);
     EXPECT_EQ(Column("select lct_tnam from lccattbl"), std::vector<std::string>{Stored("Orders")});
@@ -116,6 +117,19 @@ TEST_P(Attributes, WrittenAttributesAreReadBack) {
     EXPECT_EQ(std::string(id->TableName), Stored("Orders"));
     ASSERT_NE(ColumnOf(read, 1)->Label, nullptr);
     EXPECT_STREQ(ColumnOf(read, 1)->Label, kInjection);
+
+    // 70: the table list gives its first table the display attributes.
+    std::string listed = Stored("Orders"), listOwner = T().owner;
+    b.tb->SqlText = &listed[0];
+    b.tb->OwnerName = listOwner.empty() ? nullptr : &listOwner[0];
+    Request(70);
+    auto* tables = reinterpret_cast<RuntimeList*>(Read(b.tb->ResultValue));
+    ASSERT_NE(tables, nullptr);
+    auto* listedFirst = static_cast<TableEntry*>(lcstg_list_first(tables));
+    EXPECT_EQ(Read(listedFirst->Fonts[0].Weight), 700);
+    EXPECT_STREQ(listedFirst->Fonts[1].FaceName, "O'Font");
+    ASSERT_NE(listedFirst->Comment, nullptr);
+    EXPECT_STREQ(listedFirst->Comment, "the orders' table");
 
     // 64: one column into a copy of its descriptor that shares no text.
     ColumnDescriptor given{};
