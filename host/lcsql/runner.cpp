@@ -25,7 +25,6 @@ namespace {
 enum : uint32_t {
     kRequestPrepare = 2,
     kRequestDisconnect = 4,
-    kRequestExecute = 5,
     kRequestExecuteDescribe = 22,
     kRequestColumnCount = 53,
     kRequestFetch = 23,
@@ -33,6 +32,7 @@ enum : uint32_t {
     kRequestConnect = 35,
     kRequestAffectedRows = 38,
     kRequestProcedureList = 73,
+    kRequestExecuteImmediate = 88,
     kRequestExecuteAsync = 102,
 };
 
@@ -179,7 +179,7 @@ bool Runner::Run(const Statement& statement, const std::string& where) {
 bool Runner::RunStatement(const std::string& text) {
     sqlText_ = text;
     block_->SqlText = &sqlText_[0];
-    bool ok = Request(kRequestPrepare) && Execute() && Request(kRequestColumnCount);
+    bool ok = Execute() && Request(kRequestColumnCount);
     if (ok && block_->ResultValue != 0) {
         ok = PrintResult();
     } else if (ok) {
@@ -209,7 +209,7 @@ bool Runner::RunInternal(const std::string& text, bool quiet) {
     internalText_ = text;
     block_->SqlText = &internalText_[0];
     quiet_ = quiet;
-    bool ok = Request(kRequestPrepare) && Execute();
+    bool ok = Execute();
     quiet_ = false;
     return ok;
 }
@@ -241,8 +241,11 @@ bool Runner::ReadThroughCursor(const std::string& text, bool* read) {
 }
 
 bool Runner::Execute() {
-    if (!async_) return Request(kRequestExecute);
-    // Executed asynchronously: a Ctrl+C cancels it.
+    // Run as a text, as the database's own tools send it: a '?' in it (an
+    // operator of PostgreSQL's json types) is no parameter.
+    if (!async_) return Request(kRequestExecuteImmediate);
+    // Prepared and executed asynchronously: a Ctrl+C cancels it.
+    if (!Request(kRequestPrepare)) return false;
     if (Request(kRequestExecuteAsync)) return true;
     if (plat::InterruptRequested()) interrupted_ = true;
     return false;
@@ -254,14 +257,25 @@ namespace {
 constexpr int32_t kJdbcBigint = -5;
 // Digits the run-time's decimal carries.
 constexpr int32_t kDecimalDigits = 18;
-// Room of a decimal read as text when the column tells no precision: the
-// longest text the interface reads.
+// Room of a value read as text when the column tells no bound: the longest
+// text the interface reads.
 constexpr int32_t kUnboundedDecimalText = 32767 + 1;
+
+// True for the DbiTypes whose variables the interface's fetch leaves alone.
+bool IsUnfetchedType(int32_t dbiType) { return FormatValue(dbiType, 0, "", 0) == kNotFetched; }
 
 // Reads a column as text when its values may not fit the run-time's decimal
 // (a BIGINT's 19 digits, a decimal of more than 18 digits or of unknown
-// precision), so that every value prints exactly as the driver gives it.
+// precision) or when the fetch would not fill its variable at all, so that
+// every value prints exactly as the driver gives it.
 void ChooseVariable(ColumnDescriptor* d) {
+    if (IsUnfetchedType(d->DbiType)) {
+        // The interface leaves these variables as they are (a bit, money,
+        // long texts and binaries): their driver's text is read instead.
+        d->DbiType = 1;
+        d->Length = kUnboundedDecimalText;
+        return;
+    }
     if (d->DbiType != 4) return;
     int32_t precision = d->Precision;
     bool wide = d->JdbcType == kJdbcBigint || precision > kDecimalDigits || precision <= 0;

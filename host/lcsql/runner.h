@@ -32,8 +32,8 @@ public:
 
     // Runs one statement of the script `where` names (a file, "-e" or
     // standard input). A text holding a NUL byte or invalid UTF-8 is refused
-    // unsent. Every other statement is prepared (2) and executed once (5, or
-    // with the DBParm Async the asynchronous execute 102 that Ctrl+C
+    // unsent. Every other statement is executed once (88, or with the DBParm
+    // Async prepared (2) and run by the asynchronous execute 102 that Ctrl+C
     // cancels); whether it gave a result set is what the driver then
     // reports through the column count (53): a result is described (22, which
     // does not run it again) and fetched (23) to its end, else the affected
@@ -59,12 +59,13 @@ private:
     // unless ReturnCode is 0, or 1 when `endOfRows` may end it.
     bool Request(uint32_t code);
     void PrintError();
-    // Executes the prepared statement (5, or 102 with Async).
+    // Executes SqlText: at once (88), or with Async prepared (2) and
+    // executed asynchronously (102).
     bool Execute();
-    // Runs `text` (prepare, execute) and prints its result or its affected rows.
+    // Runs `text` and prints its result or its affected rows.
     bool RunStatement(const std::string& text);
-    // Runs a statement of lcsql's own (prepare, execute); with `quiet` a
-    // failure prints no error line.
+    // Runs a statement of lcsql's own; with `quiet` a failure prints no
+    // error line.
     bool RunInternal(const std::string& text, bool quiet);
     // On PostgreSQL, outside a transaction of the user's: reads a query
     // through a cursor in a transaction of its own (BEGIN, DECLARE, FETCH

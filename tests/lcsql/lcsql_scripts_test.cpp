@@ -242,6 +242,18 @@ TEST(LcsqlCursor, BlocksOfRowsMakeOneResult) {
     EXPECT_EQ(table.status, 0) << table.err;
     EXPECT_NE(table.out.find("2001\n(2001 rows)\n1 row affected\na\n-\n1\n(1 row)\n"), std::string::npos)
         << table.out.substr(table.out.size() > 200 ? table.out.size() - 200 : 0);
+
+    // Types whose variables the interface does not fill print as the
+    // driver's text; a '?' in a statement is PostgreSQL's operator, no
+    // parameter, inside the cursor and outside it.
+    Process values = RunLcsql(with({"--csv", "-e",
+                                    "select true as t, false as f, '\\x01ff'::bytea as b, "
+                                    "'{\"a\": 1}'::jsonb ? 'a' as has",
+                                    "-e", "create temporary table lcsql_j (v jsonb)", "-e",
+                                    "insert into lcsql_j values ('{\"a\": 1}'), ('{\"b\": 2}')", "-e",
+                                    "delete from lcsql_j where v ? 'a'", "-e", "select count(*) from lcsql_j"}));
+    EXPECT_EQ(values.status, 0) << values.err;
+    EXPECT_EQ(values.out, "t,f,b,has\r\nt,f,\\x01ff,t\r\ncount\r\n1\r\n");
 }
 
 // A failed statement names itself: where it stands and how it starts.
