@@ -98,6 +98,17 @@ int VariableSize(int dbiType, int length) {
     }
 }
 
+bool IsFetchedType(int dbiType) {
+    switch (dbiType) {
+        case kChar: case kVarchar: case kTimestamp: case kDouble: case kFloat: case kDecimal: case kInt:
+        case kLong: case kULong: case kShort: case kUShort: case kTinyInt: case kDate: case kTime:
+        case kDateTime:
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool IsNumericType(int dbiType) {
     switch (dbiType) {
         case kDouble: case kDecimal: case kInt: case kShort: case kTinyInt: case kUShort:

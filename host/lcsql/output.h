@@ -26,6 +26,10 @@ std::string FormatValue(int dbiType, int scale, const void* data, int size);
 // The same text, appended to `out`.
 void AppendValue(std::string* out, int dbiType, int scale, const void* data, int size);
 
+// True for the DbiTypes whose variables the interface's fetch fills (the
+// ones FormatValue prints); false for those it leaves alone.
+bool IsFetchedType(int dbiType);
+
 // True for the DbiTypes printed right-aligned (numbers).
 bool IsNumericType(int dbiType);
 

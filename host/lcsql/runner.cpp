@@ -261,15 +261,13 @@ constexpr int32_t kDecimalDigits = 18;
 // text the interface reads.
 constexpr int32_t kUnboundedDecimalText = 32767 + 1;
 
-// True for the DbiTypes whose variables the interface's fetch leaves alone.
-bool IsUnfetchedType(int32_t dbiType) { return FormatValue(dbiType, 0, "", 0) == kNotFetched; }
 
 // Reads a column as text when its values may not fit the run-time's decimal
 // (a BIGINT's 19 digits, a decimal of more than 18 digits or of unknown
 // precision) or when the fetch would not fill its variable at all, so that
 // every value prints exactly as the driver gives it.
 void ChooseVariable(ColumnDescriptor* d) {
-    if (IsUnfetchedType(d->DbiType)) {
+    if (!IsFetchedType(d->DbiType)) {
         // The interface leaves these variables as they are (a bit, money,
         // long texts and binaries): their driver's text is read instead.
         d->DbiType = 1;

@@ -354,8 +354,11 @@ TEST(LcsqlOutput, ValuesPrintByTheirType) {
     both.Second = 1;
     EXPECT_EQ(lcsql::FormatValue(9, 0, &both, 12), "2024-02-29 23:59:01");
 
-    for (int notRead : {14, 15, 16, 17, 10, 12, 13})
+    for (int notRead : {14, 15, 16, 17, 10, 12, 13}) {
         EXPECT_EQ(lcsql::FormatValue(notRead, 0, text, 8), lcsql::kNotFetched) << notRead;
+        EXPECT_FALSE(lcsql::IsFetchedType(notRead)) << notRead;
+    }
+    for (int read : {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 18, 19, 20, 21, 22}) EXPECT_TRUE(lcsql::IsFetchedType(read)) << read;
 }
 
 TEST(LcsqlOutput, DecimalsPrintWithTheColumnsScale) {
