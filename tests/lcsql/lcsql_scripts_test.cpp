@@ -264,6 +264,18 @@ TEST(LcsqlErrors, ErrorLineNamesTheStatementAndItsLine) {
     EXPECT_NE(run.out.find("\r\n2\r\n"), std::string::npos) << run.out;  // the script went on
 }
 
+// A password in the arguments is seen in the process list: lcsql warns, and
+// the warning does not repeat it.
+TEST(LcsqlErrors, PasswordInTheArgumentsIsWarnedAbout) {
+    Process run = RunLcsql({"--driver", "org.h2.Driver", "--url", "jdbc:h2:mem:pw;USER=sa;PASSWORD=s3cret", "--csv",
+                            "-e", "values 1"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.rfind("lcsql: warning: --url holds a password", 0), 0u) << run.err;
+    EXPECT_EQ(run.err.find("s3cret"), std::string::npos) << run.err;
+    Process plain = RunLcsql({"--csv", "-e", "values 1"});
+    EXPECT_EQ(plain.err, "");
+}
+
 // A fetch that fails midway leaves a table whose count says it is cut short.
 TEST(LcsqlErrors, FailedFetchEndsTheTableAsIncomplete) {
     Process run = RunLcsql({"-e", "select v from (values ('a'), (repeat('x', 40000)), ('c')) t(v)", "-e",
