@@ -252,6 +252,14 @@ TEST_P(Attributes, DeletesRemoveExactlyWhatTheyName) {
         return Column("select lcc_cnam from lccatcol where lcc_tnam = '" + table + "' order by lcc_cnam");
     };
     const std::string obrien = Stored("o''brien");
+    // Read back under its own name.
+    TableEntry* read = Table("o'brien", {"label"});
+    b.tb->Argument1 = reinterpret_cast<uintptr_t>(read);
+    Request(107);
+    ASSERT_NE(read->Comment, nullptr);
+    EXPECT_STREQ(read->Comment, "the orders' table");
+    ASSERT_NE(ColumnOf(read, 0)->Label, nullptr);
+    EXPECT_STREQ(ColumnOf(read, 0)->Label, kInjection);
     // 151: the named column of the table only.
     TableEntry* t = Table("o'brien", {"label"});
     b.tb->Argument1 = reinterpret_cast<uintptr_t>(ListOf(t));

@@ -441,6 +441,54 @@ TEST_F(Connected, CatalogFailuresLeaveNothingBehind) {
     EXPECT_EQ(b.LiveHeapBlocks(), before);
 }
 
+// A value too long for the run-time's buffer fails the write, and the
+// statements already handed over for it are taken back: the run-time never
+// runs half a write.
+TEST_F(Connected, CatalogWritesThatDoNotFitHandNothingOver) {
+    b.Ext()->Catalog = new CatalogManager(b.Ext());
+    LCHeap* heap = b.tb->HeapHandle;
+    const std::string huge(40000, 'x');
+    std::string idName = "id", labelName = "label", styleName = "s", shortText = "a";
+    ColumnDescriptor id{}, label{};
+    id.Name = &idName[0];
+    label.Name = &labelName[0];
+    std::string hugeLabel = huge;
+    label.Label = &hugeLabel[0];
+    TableEntry table{};
+    std::strcpy(table.Name, "orders");
+    table.Columns = lcstg_list_create(heap, 0);
+    lcstg_list_append(table.Columns, &id);
+    lcstg_list_append(table.Columns, &label);
+    RuntimeList* tables = lcstg_list_create(heap, 0);
+    lcstg_list_append(tables, &table);
+    CatalogListEntry first{}, second{};
+    first.Name = &styleName[0];
+    first.Text = &shortText[0];
+    first.Sequence = 1;
+    std::string hugeText = huge;
+    second.Name = &styleName[0];
+    second.Text = &hugeText[0];
+    second.Sequence = 2;
+    RuntimeList* rows = lcstg_list_create(heap, 0);
+    lcstg_list_append(rows, &first);
+    lcstg_list_append(rows, &second);
+    for (auto c : {std::make_pair(45u, tables), std::make_pair(217u, rows)}) {
+        SCOPED_TRACE(c.first);
+        b.tb->Argument1 = reinterpret_cast<uintptr_t>(c.second);
+        b.tb->Argument5 = 42;
+        EXPECT_EQ(b.Run(c.first), 0);
+        EXPECT_EQ(Read(b.tb->ReturnCode), 999);
+        EXPECT_STREQ(b.tb->ErrorText, "Catalog: the statement does not fit its command buffer");
+        EXPECT_EQ(lcstg_list_count(b.tb->StatementList), 0u) << "the first statements were taken back";
+        EXPECT_EQ(Read(b.tb->ResultValue), 0u);
+        EXPECT_EQ(lchost_command_buffers_open(b.tb), 0);
+    }
+    b.tb->Argument1 = 0;
+    lcstg_list_free(rows);
+    lcstg_list_free(tables);
+    lcstg_list_free(table.Columns);
+}
+
 TEST_F(Connected, CatalogDeletesStopAfterAFailedRequest) {
     b.Ext()->Catalog = new CatalogManager(b.Ext());
     struct { uint32_t code; int32_t rc; const char* text; } rows[] = {
