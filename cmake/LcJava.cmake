@@ -12,6 +12,20 @@ if(NOT DEFINED ENV{JAVA_HOME})
   endif()
 endif()
 
+# The Windows build compiles against the JDK's jni.h with a Win32 jni_md.h of
+# our own, and links no VM: the bridges find the VM library at run time.
+if(WIN32)
+  find_path(LC_JNI_H_DIR jni.h
+    PATHS "$ENV{JAVA_HOME}/include" /usr/lib/jvm/default-java/include
+    NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  set(JNI_INCLUDE_DIRS ${CMAKE_SOURCE_DIR}/platform/win32 ${LC_JNI_H_DIR})
+  set(LC_DRIVER_JARS "")
+  function(lc_jvm_link target)
+    target_include_directories(${target} PUBLIC ${JNI_INCLUDE_DIRS})
+  endfunction()
+  return()
+endif()
+
 find_package(JNI REQUIRED)
 find_package(Java REQUIRED COMPONENTS Development)
 include(UseJava)

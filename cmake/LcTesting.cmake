@@ -8,28 +8,60 @@
 # create the JVM tests at all.
 #
 # PURE tests never start a JVM; they are the only ones registered in a
-# sanitized build (LC_SANITIZE). JVM tests run under -Xcheck:jni and fail on
+# sanitized build (LC_SANITIZE) and in the Windows build, which runs them
+# under wine. JVM tests run under -Xcheck:jni and fail on
 # any JNI warning the VM prints. Each executable is one CTest test, so a JVM
 # test process creates at most one VM.
-find_package(GTest REQUIRED)
+# The Windows build compiles GoogleTest from the distribution's sources
+# with the cross compiler (which names its targets GTest::gtest and so on).
+if(WIN32)
+  if(NOT TARGET gtest)
+    set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  endif()
+else()
+  find_package(GTest REQUIRED)
+endif()
 find_package(Threads REQUIRED)
+
+# A build that registers only the PURE tests: the sanitized one and the
+# Windows one. Test folders put what only other tests need under
+# if(NOT LC_PURE_ONLY).
+if(LC_SANITIZE OR WIN32)
+  set(LC_PURE_ONLY ON)
+else()
+  set(LC_PURE_ONLY OFF)
+endif()
 
 # Builds every test that a sanitized build registers (and what they link).
 if(NOT TARGET lc_pure_tests)
   add_custom_target(lc_pure_tests)
 endif()
 
+# lc_test_path(var path): `path` (absolute, of this machine) as the test
+# programs see it: under wine the machine's root is drive Z:.
+function(lc_test_path var path)
+  if(WIN32)
+    set(${var} "Z:${path}" PARENT_SCOPE)
+  else()
+    set(${var} "${path}" PARENT_SCOPE)
+  endif()
+endfunction()
+
 function(lc_add_gtest)
   cmake_parse_arguments(T "PURE;JVM" "NAME;TIMEOUT" "SOURCES;LIBS;CLASSPATH;ENVIRONMENT;DEPENDS" ${ARGN})
-  if(LC_SANITIZE AND NOT T_PURE)
+  if(LC_PURE_ONLY AND NOT T_PURE)
     return()
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  lc_test_path(source_dir ${CMAKE_CURRENT_SOURCE_DIR})
+  lc_test_path(binary_dir ${CMAKE_CURRENT_BINARY_DIR})
   target_compile_definitions(${T_NAME} PRIVATE
-    LC_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
-    LC_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+    LC_TEST_SOURCE_DIR="${source_dir}"
+    LC_TEST_BINARY_DIR="${binary_dir}")
   if(T_DEPENDS)
     add_dependencies(${T_NAME} ${T_DEPENDS})
   endif()

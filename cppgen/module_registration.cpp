@@ -20,11 +20,11 @@ std::string RuntimeLibraryPath() {
         if (!plat::IsAbsolutePath(folder.c_str())) return std::string();
     } else {
         std::string linked = plat::ModuleFileOf(reinterpret_cast<const void*>(&CreateLCIString));
-        std::size_t slash = linked.rfind('/');
+        std::size_t slash = linked.find_last_of("\\/");
         if (slash == std::string::npos) return std::string();
         folder = linked.substr(0, slash);
     }
-    if (folder.back() != '/') folder += '/';
+    if (folder.back() != '/' && folder.back() != '\\') folder += '/';
     return folder + plat::LibraryFileName("runcore");
 }
 

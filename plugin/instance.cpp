@@ -38,8 +38,9 @@ bool Replace(char*& field, const char* value) {
 
 // True when the file name ends in ".lud" or ".lul" (any case) after its last dot.
 bool IsWideLibraryName(const char* fileName) {
-    const char* base = std::strrchr(fileName, '/');
-    base = base ? base + 1 : fileName;
+    const char* base = fileName;
+    for (const char* p = fileName; *p; ++p)
+        if (*p == '/' || *p == '\\') base = p + 1;
     const char* dot = std::strrchr(base, '.');
     return dot && (EqualsNoCase(dot, ".lud") || EqualsNoCase(dot, ".lul"));
 }

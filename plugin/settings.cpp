@@ -13,7 +13,7 @@ bool RuntimeLibraryPath(std::string& path) {
     if (!plat::GetEnv("LC_RUNTIME_DIR", folder) || folder.empty() ||
         !plat::IsAbsolutePath(folder.c_str()))
         return false;
-    if (folder.back() != '/') folder += '/';
+    if (folder.back() != '/' && folder.back() != '\\') folder += '/';
     path = folder + plat::LibraryFileName("runcore");
     return true;
 }

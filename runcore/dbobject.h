@@ -13,7 +13,7 @@
 
 extern "C" {
 
-// Ordinal not recorded: releases the run-time object held in `*slot` (a
+// 5459: releases the run-time object held in `*slot` (a
 // RuntimeList and its records) and sets `*slot` to 0. An empty slot, or a
 // null slot, is left alone.
 LC_EXPORT void LC_CALL rtDbReleaseObject(TransactionBlock* block, void** slot);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/env.h"
+#include "platform/userfile.h"
 #include "platform/lock.h"
 
 namespace {
@@ -30,8 +31,8 @@ int32_t LC_CALL GetHelpFilePath(char* buffer, int32_t size, const char* name) {
     buffer[0] = '\0';
     std::string home;
     if (!name || !*name || std::strchr(name, '/') || std::strchr(name, '\\')) return fail;
-    if (!plat::GetEnv("LCHOME", home) || home.empty() || home[0] != '/') return fail;
-    if (home.back() != '/') home += '/';
+    if (!plat::GetEnv("LCHOME", home) || home.empty() || !plat::PathIsAbsolute(home.c_str())) return fail;
+    if (home.back() != '/' && home.back() != '\\') home += '/';
     std::string path = home + "help/" + name;
     if (path.size() + 1 > static_cast<std::size_t>(size)) return fail;
     std::memcpy(buffer, path.c_str(), path.size() + 1);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/process.h"
+#include "platform/userfile.h"
 
 namespace {
 
@@ -158,7 +159,7 @@ private:
 // Prefix under which a path is handed to a tool: a relative one gets "./"
 // so that it can never read as an option.
 std::string Anchored(const std::string& path) {
-    if (path.empty() || path[0] == '/') return path;
+    if (path.empty() || plat::PathIsAbsolute(path.c_str())) return path;
     return "./" + path;
 }
 
@@ -207,7 +208,7 @@ int32_t BuildService::Compile(LCIString* name, LCIBuildError** error) {
 int32_t BuildService::Link(LCIBuildError** error) {
     if (error) *error = nullptr;
     if (targetKind_ != 2) return Fail(error, "only static libraries are built");
-    if (targetName_.empty() || targetName_.find('/') != std::string::npos)
+    if (targetName_.empty() || targetName_.find_first_of("\\/") != std::string::npos)
         return Fail(error, "the target name must be a plain file name: '" + targetName_ + "'");
     if (objects_.empty()) return Fail(error, "nothing was compiled");
     std::string directory = targetDirectory_.empty() ? std::string(".") : targetDirectory_;

@@ -459,8 +459,13 @@ void CLCJdbcDatabaseMetaData::BuildFunctionList(const std::string texts[4],
                                                 std::vector<char>& block,
                                                 std::vector<char*>& list) {
     // Names are split at commas and blanks; a run of separators counts as one.
-    std::vector<std::pair<size_t, size_t>> names;  // (text index << 32 | start, length)
-    size_t bytes = 1;                              // the closing empty text
+    struct NamePlace {
+        int text;       // which of the four texts
+        size_t start;   // where the name starts in it
+        size_t length;  // its length
+    };
+    std::vector<NamePlace> names;
+    size_t bytes = 1;  // the closing empty text
     for (int t = 0; t < 4; ++t) {
         const std::string& text = texts[t];
         size_t i = 0;
@@ -469,7 +474,7 @@ void CLCJdbcDatabaseMetaData::BuildFunctionList(const std::string texts[4],
             size_t start = i;
             while (i < text.size() && text[i] != ',' && text[i] != ' ') ++i;
             if (i > start) {
-                names.emplace_back((static_cast<size_t>(t) << 32) | start, i - start);
+                names.push_back({t, start, i - start});
                 bytes += i - start + 3;  // "name()" and its zero
             }
         }
@@ -478,14 +483,12 @@ void CLCJdbcDatabaseMetaData::BuildFunctionList(const std::string texts[4],
     list.clear();
     list.reserve(names.size() + 1);
     size_t at = 0;
-    for (const auto& name : names) {
-        const std::string& text = texts[name.first >> 32];
-        size_t start = name.first & 0xFFFFFFFFu;
+    for (const NamePlace& name : names) {
         char* entry = block.data() + at;
-        std::memcpy(entry, text.data() + start, name.second);
-        std::memcpy(entry + name.second, "()", 3);
+        std::memcpy(entry, texts[name.text].data() + name.start, name.length);
+        std::memcpy(entry + name.length, "()", 3);
         list.push_back(entry);
-        at += name.second + 3;
+        at += name.length + 3;
     }
     list.push_back(block.data() + at);  // the empty text that ends the list
 }

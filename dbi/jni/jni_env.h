@@ -87,9 +87,9 @@ VmStartInfo LastVmStart();
 
 // The invocation functions of the VM library.
 struct Invocation {
-    jint (*GetCreatedJavaVMs)(JavaVM** vms, jsize count, jsize* found);
-    jint (*GetDefaultJavaVMInitArgs)(void* args);
-    jint (*CreateJavaVM)(JavaVM** vm, void** env, void* args);
+    jint(JNICALL* GetCreatedJavaVMs)(JavaVM** vms, jsize count, jsize* found);
+    jint(JNICALL* GetDefaultJavaVMInitArgs)(void* args);
+    jint(JNICALL* CreateJavaVM)(JavaVM** vm, void** env, void* args);
 };
 
 // Uses `invocation` for later VM joins and starts (null: the VM library's

@@ -370,7 +370,8 @@ void Browser::Deliver(Instance& inst, const Request& request) {
         if (reason == NPRES_DONE && (stype == NP_ASFILEONLY || stype == NP_ASFILE)) {
             fs::path saved = SaveDownload(inst, url, file);
             Say("asfile " + who + " " + (saved.empty() ? std::string("none") : saved.filename().string()));
-            pluginFuncs_.asfile(&inst.npp, &stream, saved.empty() ? nullptr : saved.c_str());
+            std::string savedFile = saved.string();
+            pluginFuncs_.asfile(&inst.npp, &stream, saved.empty() ? nullptr : savedFile.c_str());
             if (saved.empty()) reason = NPRES_NETWORK_ERR;
         }
     }
@@ -507,7 +508,7 @@ int Browser::Run() {
         Say("cannot make a download folder");
         return 2;
     }
-    plugin_ = plat::LoadLibrary(fs::absolute(options_.plugin).c_str());
+    plugin_ = plat::LoadLibrary(fs::absolute(options_.plugin).string().c_str());
     if (!plugin_) {
         Say("cannot load the plug-in " + options_.plugin);
         return 2;

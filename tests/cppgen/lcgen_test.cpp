@@ -1,35 +1,34 @@
 // The lcgen host run as a process on fixture descriptions.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
+#include <vector>
+
+#include "platform/process.h"
 
 namespace {
 
 // Output and exit status of one run of lcgen.
 struct RunResult {
-    std::string output;  // standard output (and standard error with `withErrors`)
+    std::string output;  // standard output and standard error, line ends as "\n"
     int status = -1;     // exit status
 };
 
-RunResult Lcgen(const std::string& args, bool withErrors = false) {
-    std::string command = std::string("'") + LCGEN_PATH + "' " + args + (withErrors ? " 2>&1" : " 2>/dev/null");
+RunResult Lcgen(std::vector<std::string> args) {
+    args.insert(args.begin(), LCGEN_PATH);
     RunResult run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-    int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::string output;
+    run.status = plat::RunProcess(args, output);
+    // A text-mode stream may end its lines with "\r\n".
+    for (char c : output)
+        if (c != '\r') run.output += c;
     return run;
 }
 
-std::string Fixture(const char* name) { return std::string("'") + LC_TEST_SOURCE_DIR + "/fixtures/" + name + "'"; }
+std::string Fixture(const char* name) { return std::string(LC_TEST_SOURCE_DIR) + "/fixtures/" + name; }
 
 TEST(Lcgen, PrintsTheTreeOfMutuallyReferringClasses) {
-    RunResult run = Lcgen(Fixture("mutual.desc") + " n_left n_right");
+    RunResult run = Lcgen({Fixture("mutual.desc"), "n_left", "n_right"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output,
               "result n_left 0x00000000\n"
@@ -43,7 +42,7 @@ TEST(Lcgen, PrintsTheTreeOfMutuallyReferringClasses) {
 }
 
 TEST(Lcgen, PrintsScriptsWithTheirArguments) {
-    RunResult run = Lcgen(Fixture("scripts.desc") + " n_calc");
+    RunResult run = Lcgen({Fixture("scripts.desc"), "n_calc"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output,
               "result n_calc 0x00000000\n"
@@ -63,7 +62,7 @@ TEST(Lcgen, PrintsScriptsWithTheirArguments) {
 }
 
 TEST(Lcgen, ARefusedClassLeavesNothingParsed) {
-    RunResult run = Lcgen(Fixture("refused.desc") + " n_plain n_holder n_plain");
+    RunResult run = Lcgen({Fixture("refused.desc"), "n_plain", "n_holder", "n_plain"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output,
               "result n_plain 0x00000000\n"
@@ -74,16 +73,16 @@ TEST(Lcgen, ARefusedClassLeavesNothingParsed) {
 }
 
 TEST(Lcgen, AMalformedDescriptionGivesItsLineAndParsesNothing) {
-    RunResult run = Lcgen(Fixture("malformed.desc") + " n_bad", true);
+    RunResult run = Lcgen({Fixture("malformed.desc"), "n_bad"});
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.output.find("malformed.desc: line 6: unknown type 'nosuchtype'"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("result"), std::string::npos);
 }
 
 TEST(Lcgen, UnknownClassesAndMissingArgumentsAreErrors) {
-    EXPECT_EQ(Lcgen(Fixture("chain.desc") + " no_such_class").status, 2);
-    EXPECT_EQ(Lcgen(Fixture("chain.desc")).status, 2);
-    EXPECT_EQ(Lcgen("/nonexistent/file.desc n_x").status, 2);
+    EXPECT_EQ(Lcgen({Fixture("chain.desc"), "no_such_class"}).status, 2);
+    EXPECT_EQ(Lcgen({Fixture("chain.desc")}).status, 2);
+    EXPECT_EQ(Lcgen({"/nonexistent/file.desc", "n_x"}).status, 2);
 }
 
 }  // namespace

@@ -12,13 +12,17 @@ namespace fs = std::filesystem;
 
 struct ProcessRun {
     int status;          // exit status
-    std::string output;  // standard output and error
+    std::string output;  // standard output and error, line ends as "\n"
 };
 
 ProcessRun Lcgen(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), {LCGEN_PATH, "generate"});
     ProcessRun run;
-    run.status = plat::RunProcess(arguments, run.output);
+    std::string output;
+    run.status = plat::RunProcess(arguments, output);
+    // A text-mode stream may end its lines with "\r\n".
+    for (char c : output)
+        if (c != '\r') run.output += c;
     return run;
 }
 

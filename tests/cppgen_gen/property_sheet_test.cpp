@@ -212,9 +212,13 @@ TEST(HelpPath, ComesFromLcHome) {
     std::string old;
     bool had = plat::GetEnv("LCHOME", old);
     char buffer[260];
-    plat::SetEnv("LCHOME", "/opt/loomcraft");
+    const std::string home = LC_TEST_BINARY_DIR;  // an absolute folder of this system
+    plat::SetEnv("LCHOME", home.c_str());
     EXPECT_EQ(GetHelpFilePath(buffer, sizeof buffer, "guidefile.hlp"), 0);
-    EXPECT_STREQ(buffer, "/opt/loomcraft/help/guidefile.hlp");
+    EXPECT_EQ(std::string(buffer), home + "/help/guidefile.hlp");
+    plat::SetEnv("LCHOME", "relative/loomcraft");
+    EXPECT_NE(GetHelpFilePath(buffer, sizeof buffer, "guidefile.hlp"), 0) << "LCHOME must be absolute";
+    plat::SetEnv("LCHOME", home.c_str());
     EXPECT_NE(GetHelpFilePath(buffer, sizeof buffer, "../secret"), 0) << "a name, never a path";
     EXPECT_NE(GetHelpFilePath(buffer, 10, "guidefile.hlp"), 0);
     EXPECT_STREQ(buffer, "");

@@ -302,9 +302,9 @@ TEST(CachedIdsAcrossFakes, NewEnvironmentLooksMembersUpAgain) {
 TEST(FakeBridgeNoVm, ThreadWithoutEnvironmentGetsTheNoEnvironmentText) {
     static int creates = 0;
     static const lcjni::Invocation kNone = {
-        [](JavaVM**, jsize, jsize* found) -> jint { *found = 0; return JNI_OK; },
-        [](void*) -> jint { return JNI_OK; },
-        [](JavaVM**, void**, void*) -> jint { ++creates; return JNI_ERR; },
+        [](JavaVM**, jsize, jsize* found) JNICALL -> jint { *found = 0; return JNI_OK; },
+        [](void*) JNICALL -> jint { return JNI_OK; },
+        [](JavaVM**, void**, void*) JNICALL -> jint { ++creates; return JNI_ERR; },
     };
     const lcjni::Invocation* previous = lcjni::SetInvocation(&kNone);
     std::string t1, t2;

@@ -35,12 +35,12 @@ struct FakeVm {
 
     FakeVm() {
         current = this;
-        table.AttachCurrentThread = [](JavaVM*, void** penv, void*) -> jint {
+        table.AttachCurrentThread = [](JavaVM*, void** penv, void*) JNICALL -> jint {
             current->attaches++;
             *penv = &current->env;
             return JNI_OK;
         };
-        table.DetachCurrentThread = [](JavaVM*) -> jint {
+        table.DetachCurrentThread = [](JavaVM*) JNICALL -> jint {
             current->detaches++;
             return JNI_OK;
         };
@@ -54,12 +54,12 @@ struct FakeVm {
 FakeVm* FakeVm::current = nullptr;
 
 const lcjni::Invocation FakeVm::kInvocation = {
-    [](JavaVM** vms, jsize, jsize* found) -> jint {
+    [](JavaVM** vms, jsize, jsize* found) JNICALL -> jint {
         *found = current->running ? 1 : 0;
         if (current->running) vms[0] = &current->vm;
         return JNI_OK;
     },
-    [](void* args) -> jint {
+    [](void* args) JNICALL -> jint {
         auto* record = static_cast<lcjni::JDK1_1InitArgs*>(args);
         current->queried_version = record->version;
         // What a newer VM does with a 1.1 request: it answers 1.2 and a stack size.
@@ -67,7 +67,7 @@ const lcjni::Invocation FakeVm::kInvocation = {
         record->javaStackSize = 1024 * 1024;
         return JNI_OK;
     },
-    [](JavaVM** pvm, void** penv, void* args) -> jint {
+    [](JavaVM** pvm, void** penv, void* args) JNICALL -> jint {
         current->creates++;
         auto* init = static_cast<JavaVMInitArgs*>(args);
         current->created_version = init->version;

@@ -2,16 +2,17 @@
 // memory and in its file, and the layered key.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "key_support.h"
 #include "runcore/registry.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -29,16 +30,24 @@ void WriteFile(const std::string& path, const std::string& data) {
 class RegistryFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/lcreg-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-        path_ = folder_ + "/sub/registry.lcreg";
+        // A new folder of the test's own: the name carries the test's name
+        // and a counter, so no run finds one left over.
+        static int serial = 0;
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        fs::path base = fs::temp_directory_path();
+        fs::path folder;
+        do {
+            folder = base / ("lcreg-test-" + std::string(test->name()) + "-" + std::to_string(++serial));
+        } while (!fs::create_directory(folder));
+        folder_ = folder.string();
+        path_ = (folder / "sub" / "registry.lcreg").string();
     }
     void TearDown() override {
         lcreg_stop_before_rename(0);
         lcreg_use_memory();
-        std::string cmd = "rm -rf '" + folder_ + "'";
-        ASSERT_EQ(system(cmd.c_str()), 0);
+        std::error_code error;
+        fs::remove_all(folder_, error);
+        ASSERT_FALSE(error) << error.message();
     }
     // Opens `path` of the process registry with full access.
     LCIKey* OpenAll(const char* path) {
@@ -246,7 +255,7 @@ TEST_F(RegistryFileTest, CrashBetweenWriteAndRenameKeepsTheOldFile) {
         EXPECT_LT(key->SetValue(Text("LCCatalogOwner"), Text("new")), 0);  // not kept: told so
         lcreg_stop_before_rename(0);
     }
-    EXPECT_TRUE(access((path_ + ".tmp").c_str(), F_OK) == 0);  // the crash's leftover
+    EXPECT_TRUE(fs::exists(path_ + ".tmp"));  // the crash's leftover
     ASSERT_EQ(lcreg_use_file(path_.c_str()), 0);              // the old file, intact
     Ref<LCIKey> key;
     ASSERT_EQ(OpenLCIRegistryKey(kLciHkeyCurrentUser, Text("H\\lcjdbc\\ORACLE"), kLciKeyAllAccess,
@@ -274,7 +283,7 @@ TEST_F(RegistryFileTest, DamagedFileGivesAnEmptyRegistryAndIsCopiedBeforeReplace
         "LCREG 1\n[A]\ns K%00=1\ns K%00=2\n",  // a value name with a zero byte
         "LCREG 1\n[A]\nn %00=1\n",
     };
-    ASSERT_EQ(system(("mkdir -p '" + folder_ + "/sub'").c_str()), 0);
+    ASSERT_TRUE(fs::create_directories(fs::path(path_).parent_path()));
     int round = 0;
     for (const std::string& bad : damaged) {
         SCOPED_TRACE(round);
@@ -329,21 +338,19 @@ TEST_F(RegistryFileTest, ReadingAndWritingBackNeverGrowsTheFile) {
 TEST_F(RegistryFileTest, UnreadableFileIsNeverReplaced) {
     // A folder where the file should be: it cannot be read, so no copy of it
     // can be made, and it must not be replaced.
-    ASSERT_EQ(system(("mkdir -p '" + path_ + "'").c_str()), 0);
+    ASSERT_TRUE(fs::create_directories(path_));
     EXPECT_EQ(lcreg_use_file(path_.c_str()), 1);
     Ref<LCIKey> key(OpenAll("K"));  // works in memory
     ASSERT_TRUE(key);
     EXPECT_LT(key->SetValue(Text("V"), Text("x")), 0);
     EXPECT_EQ(ValueOf(key.get(), "V"), "x");
-    struct stat st;
-    ASSERT_EQ(stat(path_.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_TRUE(fs::is_directory(path_));
 }
 
 TEST(RegistryLocation, RelativeFileIsRefused) {
     EXPECT_EQ(lcreg_use_file("registry.lcreg"), -1);
     EXPECT_EQ(lcreg_use_file(""), -1);
-    EXPECT_EQ(access("registry.lcreg", F_OK), -1);
+    EXPECT_FALSE(fs::exists("registry.lcreg"));
 }
 
 }  // namespace
