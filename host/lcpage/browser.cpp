@@ -370,8 +370,7 @@ void Browser::Deliver(Instance& inst, const Request& request) {
         if (reason == NPRES_DONE && (stype == NP_ASFILEONLY || stype == NP_ASFILE)) {
             fs::path saved = SaveDownload(inst, url, file);
             Say("asfile " + who + " " + (saved.empty() ? std::string("none") : saved.filename().string()));
-            std::string savedFile = saved.string();
-            pluginFuncs_.asfile(&inst.npp, &stream, saved.empty() ? nullptr : savedFile.c_str());
+            pluginFuncs_.asfile(&inst.npp, &stream, saved.empty() ? nullptr : saved.c_str());
             if (saved.empty()) reason = NPRES_NETWORK_ERR;
         }
     }
@@ -508,7 +507,7 @@ int Browser::Run() {
         Say("cannot make a download folder");
         return 2;
     }
-    plugin_ = plat::LoadLibrary(fs::absolute(options_.plugin).string().c_str());
+    plugin_ = plat::LoadLibrary(fs::absolute(options_.plugin).c_str());
     if (!plugin_) {
         Say("cannot load the plug-in " + options_.plugin);
         return 2;

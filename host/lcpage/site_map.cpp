@@ -93,7 +93,7 @@ bool Inside(const fs::path& folder, const fs::path& inner) {
     if (ec) return false;
     fs::path b = fs::weakly_canonical(inner, ec);
     if (ec) return false;
-    std::string as = a.generic_string(), bs = b.generic_string();  // '/' on every system
+    std::string as = a.string(), bs = b.string();
     if (!as.empty() && as.back() != '/') as += '/';
     return bs.compare(0, as.size(), as) == 0;
 }
@@ -153,14 +153,8 @@ std::string ResolveRaw(const std::string& base, const std::string& ref) {
 std::string FileUrlOf(const fs::path& path) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string out = "file://";
-    // '/' between the parts on every system; a drive path takes the form
-    // file:///C:/folder, its colon as it is.
-    std::string text = path.generic_string();
-    bool drive = text.size() >= 2 && text[1] == ':' && std::isalpha(static_cast<unsigned char>(text[0]));
-    if (drive) text = "/" + text;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~' || (drive && i == 2)) {
+    for (unsigned char c : path.string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
             out += static_cast<char>(c);
         } else {
             out += '%';
@@ -202,8 +196,6 @@ bool SiteMap::Locate(const std::string& url, fs::path& file, std::string& proble
             return false;
         }
         root = pageFolder_;
-        // "/C:/folder" names a drive path.
-        if (decoded.size() >= 3 && decoded[0] == '/' && decoded[2] == ':') decoded.erase(0, 1);
         file = fs::path(decoded);
         if (root.empty() || !Inside(root, file)) {
             problem = "outside the page's folder";

@@ -1,11 +1,10 @@
 #include "page_runner.h"
 
-#include <cstdlib>
-#include <sstream>
+#include <sys/wait.h>
 
-#include "platform/env.h"
-#include "platform/process.h"
-#include "platform/userfile.h"
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 namespace pagetest {
 
@@ -23,33 +22,14 @@ const char kText1008[] = "Unexpected error.";
 
 namespace {
 
-// Settings of this process changed for one run and put back afterwards: a
-// child process inherits the environment of its parent.
-class EnvironmentScope {
-public:
-    EnvironmentScope() = default;
-    EnvironmentScope(const EnvironmentScope&) = delete;
-    EnvironmentScope& operator=(const EnvironmentScope&) = delete;
-    ~EnvironmentScope() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
-            plat::SetEnv(it->name.c_str(), it->wasSet ? it->value.c_str() : nullptr);
+std::string ShellQuote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) {
+        if (c == '\'') out += "'\\''";
+        else out += c;
     }
-    // Sets `name` to `value`, or removes it for null.
-    void Set(const std::string& name, const char* value) {
-        Saved s{name, std::string(), false};
-        s.wasSet = plat::GetEnv(name.c_str(), s.value);
-        saved_.push_back(s);
-        plat::SetEnv(name.c_str(), value);
-    }
-
-private:
-    struct Saved {
-        std::string name;   // the variable
-        std::string value;  // its value before, when it had one
-        bool wasSet;        // it was set before
-    };
-    std::vector<Saved> saved_;
-};
+    return out + "'";
+}
 
 }  // namespace
 
@@ -88,12 +68,6 @@ std::string Transcript::Text() const {
 
 std::string Fixtures() { return LC_TEST_SOURCE_DIR; }
 
-std::string FixtureUrl(const std::string& relative) {
-    std::string folder = Fixtures();
-    if (!folder.empty() && folder[0] != '/') folder = "/" + folder;
-    return "file://" + folder + "/" + relative;
-}
-
 std::string Quoted(const std::string& text) {
     std::string out = "\"";
     for (char c : text) {
@@ -127,28 +101,26 @@ void ExpectCleanEnd(const Transcript& t) {
 }
 
 Transcript RunPage(const std::string& page, const PageRun& run) {
-    // lcpage sees only the settings this run names.
-    EnvironmentScope environment;
-    for (const char* name : {"LC_PAGEHOST_TRUSTED_ORIGINS", "LC_PAGEHOST_RECEIVE_LIMIT", "LC_RUNCORE_PLUGIN_SCRIPT",
-                             "LC_RUNCORE_PLUGIN_STEPS", "LC_RUNTIME_DIR"})
-        environment.Set(name, nullptr);
-    if (run.runtimeDir) environment.Set("LC_RUNTIME_DIR", RUNCORE_DIR);
-    if (!run.steps.empty()) environment.Set("LC_RUNCORE_PLUGIN_STEPS", run.steps.c_str());
-    for (const auto& kv : run.env) environment.Set(kv.first, kv.second.c_str());
-    std::vector<std::string> arguments = {LCPAGE_PATH, "--plugin", PAGEHOST_PATH};
-    arguments.insert(arguments.end(), run.args.begin(), run.args.end());
+    static int counter = 0;
+    std::string out = std::string(LC_TEST_BINARY_DIR) + "/page_run_" + std::to_string(++counter) + ".txt";
+    std::string cmd = "env -u LC_PAGEHOST_TRUSTED_ORIGINS -u LC_PAGEHOST_RECEIVE_LIMIT"
+                      " -u LC_RUNCORE_PLUGIN_SCRIPT -u LC_RUNCORE_PLUGIN_STEPS -u LC_RUNTIME_DIR";
+    if (run.runtimeDir) cmd += " LC_RUNTIME_DIR=" + ShellQuote(RUNCORE_DIR);
+    if (!run.steps.empty()) cmd += " LC_RUNCORE_PLUGIN_STEPS=" + ShellQuote(run.steps);
+    for (const auto& kv : run.env) cmd += " " + ShellQuote(kv.first + "=" + kv.second);
+    cmd += " " + ShellQuote(LCPAGE_PATH) + " --plugin " + ShellQuote(PAGEHOST_PATH);
+    for (const std::string& a : run.args) cmd += " " + ShellQuote(a);
     bool url = page.compare(0, 7, "http://") == 0 || page.compare(0, 8, "https://") == 0;
-    bool absolute = plat::PathIsAbsolute(page.c_str());
-    arguments.push_back(url || absolute ? page : Fixtures() + "/" + page);
+    bool absolute = !page.empty() && page[0] == '/';
+    cmd += " " + ShellQuote(url || absolute ? page : Fixtures() + "/" + page);
+    cmd += " > " + ShellQuote(out) + " 2>&1";
     Transcript t;
-    std::string output;
-    t.exitCode = plat::RunProcess(arguments, output);
-    std::istringstream in(output);
+    int status = std::system(cmd.c_str());
+    t.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::ifstream in(out);
     std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();  // a text-mode line end
-        t.lines.push_back(line);
-    }
+    while (std::getline(in, line)) t.lines.push_back(line);
+    std::remove(out.c_str());
     return t;
 }
 

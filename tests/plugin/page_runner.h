@@ -47,10 +47,6 @@ Transcript RunPage(const std::string& page, const PageRun& run);
 // The fixture folder of these tests.
 std::string Fixtures();
 
-// The file URL of `relative` under the fixture folder (file:///C:/... for a
-// drive path).
-std::string FixtureUrl(const std::string& relative);
-
 // `text` as the transcript quotes it ("\n" for a line feed, quotes escaped).
 std::string Quoted(const std::string& text);
 

@@ -26,7 +26,9 @@ Transcript RunSteps(const std::string& steps, std::vector<std::string> args = {}
     return t;
 }
 
-std::string AppUrl(const std::string& file) { return pagetest::FixtureUrl("pages/app/" + file); }
+std::string AppUrl(const std::string& file) {
+    return "file://" + pagetest::Fixtures() + "/pages/app/" + file;
+}
 
 // Ignored pairs (no value, empty value) keep their place as empty texts; a
 // name of only "LIB" is no library; "LIBRARY7x" is.

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "page_runner.h"
@@ -57,10 +56,7 @@ TEST(PluginStart, LibrariesArePassedInArrivalOrderUnderBrowserFileNames) {
     int first = t.Find("runcore: library 1 ");
     ASSERT_NE(first, -1) << t.Text();
     // lcpage saves each download as file<N>.<extension> in arrival order.
-    const std::string sep(1, static_cast<char>(std::filesystem::path::preferred_separator));
-    std::string tail = pagetest::Quoted(sep + "instance1" + sep + "file1.lcd");
-    tail.erase(0, 1);  // the end of the quoted path, with its closing quote
-    EXPECT_NE(t.lines[static_cast<std::size_t>(first)].find(tail), std::string::npos) << t.lines[first];
+    EXPECT_NE(t.lines[static_cast<std::size_t>(first)].find("/instance1/file1.lcd\""), std::string::npos);
     EXPECT_NE(t.Find("runcore: library 3 "), -1);
     EXPECT_EQ(t.Find("runcore: library 4 "), -1);
 }
@@ -105,7 +101,7 @@ TEST(PluginStart, GridleafIsRefusedWithMessage1003) {
         {"pages/gridtype.html", {"--order", "rest,window,nowindow,window"}},
         {"pages/basic.html",
          {"--order", "rest,window,nowindow,window", "--type",
-          pagetest::FixtureUrl("pages/app/lib2.lcd") + "=Application/GRIDLEAF"}},
+          "file://" + pagetest::Fixtures() + "/pages/app/lib2.lcd=Application/GRIDLEAF"}},
     };
     for (const Case& c : cases) {
         PageRun run;
@@ -205,7 +201,7 @@ TEST(PluginStart, BadLibrariesRefuseTheStart) {
     const std::string origin = "A library of the application comes from a site this page may not load code from.";
     const std::string folder = "A library of the application lies outside the folder of the page's plug-in file.";
     const std::string nosource = "The page's own plug-in file was not received, so its libraries cannot be checked.";
-    const std::string pageApp = pagetest::FixtureUrl("pages/app/");
+    const std::string pageApp = "file://" + pagetest::Fixtures() + "/pages/app/";
     struct Case {
         const char* name;
         std::string page;
@@ -232,7 +228,7 @@ TEST(PluginStart, BadLibrariesRefuseTheStart) {
         {"source redirected elsewhere", "pages/basic.html",
          {"--origin", cdnSite, "--redirect", pageApp + "main.lcd=https://cdn.test/lib.lcd"}, "", nosource},
         {"broken download", "pages/basic.html",
-         {"--break", pagetest::FixtureUrl("pages/app/lib1.lcd"), "--order", "rest,window"},
+         {"--break", "file://" + pagetest::Fixtures() + "/pages/app/lib1.lcd", "--order", "rest,window"},
          "", failed},
     };
     for (const Case& c : cases) {

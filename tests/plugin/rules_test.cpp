@@ -5,9 +5,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "platform/env.h"
 #include "plugin/settings.h"
 #include "plugin/url_receiver.h"
 #include "plugin/url_rules.h"
@@ -193,7 +195,7 @@ TEST(HeaderText, DataThatBeginsWithHeaderLines) {
 
 // The cap is met in 64 bits: a 32-bit length never wraps past it.
 TEST(ReceiveCap, SizesDoNotWrap) {
-    const std::size_t huge = std::size_t(1) << 33;
+    const std::size_t huge = std::numeric_limits<std::size_t>::max();  // any limit above 32 bits
     EXPECT_TRUE(pagehost::FitsUnderLimit(0, 100, 100));
     EXPECT_FALSE(pagehost::FitsUnderLimit(1, 100, 100));
     EXPECT_FALSE(pagehost::FitsUnderLimit(0xFFFFFFF0u, 0x20, huge));
@@ -218,11 +220,10 @@ TEST(ReceiveCap, SettingIsReadAndClamped) {
         {"99999999999999999999999", 0xFFFFFFFFu},
     };
     for (const Case& c : cases) {
-        if (c.text) setenv("LC_PAGEHOST_RECEIVE_LIMIT", c.text, 1);
-        else unsetenv("LC_PAGEHOST_RECEIVE_LIMIT");
+        plat::SetEnv("LC_PAGEHOST_RECEIVE_LIMIT", c.text);
         EXPECT_EQ(pagehost::ReceiveLimit(), c.limit) << (c.text ? c.text : "unset");
     }
-    unsetenv("LC_PAGEHOST_RECEIVE_LIMIT");
+    plat::SetEnv("LC_PAGEHOST_RECEIVE_LIMIT", nullptr);
 }
 
 // A folder with real files and links: the rule follows the links.

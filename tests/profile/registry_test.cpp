@@ -306,7 +306,7 @@ TEST_F(RegistryFileTest, DamagedFileGivesAnEmptyRegistryAndIsCopiedBeforeReplace
 }
 
 TEST_F(RegistryFileTest, ReadingAndWritingBackNeverGrowsTheFile) {
-    ASSERT_EQ(system(("mkdir -p '" + folder_ + "/sub'").c_str()), 0);
+    ASSERT_TRUE(fs::create_directories(fs::path(path_).parent_path()));
     // Hand-written files: escaped names, a zero byte inside a value text, and
     // one with a zero byte in a name, which counts as damaged.
     const std::string files[] = {
