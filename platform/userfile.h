@@ -44,7 +44,7 @@ LC_EXPORT bool PathExists(const char* path);
 LC_EXPORT bool PathIsAbsolute(const char* path);
 
 // The user's configuration folder: $XDG_CONFIG_HOME when absolute, else
-// $HOME/.config. False when neither gives an absolute folder.
+// $HOME/.config (on Windows: %APPDATA%). False when there is no absolute one.
 LC_EXPORT bool UserConfigFolder(std::string& folder);
 
 }  // namespace plat
