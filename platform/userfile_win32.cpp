@@ -4,6 +4,7 @@
 #include "platform/userfile.h"
 
 #include <windows.h>
+#include <sddl.h>
 
 #include "platform/win32_paths.h"
 
@@ -97,6 +98,22 @@ bool CopyToNewFile(const char* from, const char* to) {
     std::string data;
     if (ReadWholeFile(from, data) != FileRead::kOk) return false;
     return WriteNewFile(to, data, CREATE_NEW);
+}
+
+bool CreateOwnerOnlyFile(const char* path) {
+    if (path == nullptr || path[0] == '\0') return false;
+    // A new file gets a protected access list with one entry, full access
+    // for its owner; an existing file keeps its own.
+    PSECURITY_DESCRIPTOR ownerOnly = nullptr;
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorA("D:P(A;;FA;;;OW)", SDDL_REVISION_1, &ownerOnly,
+                                                                 nullptr))
+        return false;
+    SECURITY_ATTRIBUTES attributes = {sizeof attributes, ownerOnly, FALSE};
+    HANDLE file = ::CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, &attributes, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ::LocalFree(ownerOnly);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    return ::CloseHandle(file) != 0;
 }
 
 bool PathExists(const char* path) { return ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }

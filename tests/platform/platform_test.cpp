@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -106,30 +107,42 @@ TEST(Thread, ExitHookRunsInExitingThreadOnly) {
 // alone, whatever the process's umask; a file that exists keeps its mode and
 // its contents.
 TEST(UserFile, OwnerOnlyFileIsCreatedWithMode0600) {
-    char folder[] = "/tmp/lcplat-test-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string made = std::string(folder) + "/trace.log";
-    const std::string kept = std::string(folder) + "/kept.log";
-    { std::ofstream(kept) << "earlier lines\n"; }
+    static int serial = 0;
+    std::filesystem::path base = std::filesystem::temp_directory_path(), dir;
+    do {
+        dir = base / ("lcplat-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                      std::to_string(++serial));
+    } while (!std::filesystem::create_directory(dir));
+    const std::string folder = dir.string();
+    const std::string made = folder + "/trace.log";
+    const std::string kept = folder + "/kept.log";
+    { std::ofstream(kept, std::ios::binary) << "earlier lines\n"; }
+#ifndef _WIN32
+    // Windows has no mode bits: there the owner-only access is the new
+    // file's access list.
     ASSERT_EQ(chmod(kept.c_str(), 0640), 0);
     mode_t old = umask(0);
+#endif
     bool made_ok = plat::CreateOwnerOnlyFile(made.c_str());
     bool kept_ok = plat::CreateOwnerOnlyFile(kept.c_str());
+#ifndef _WIN32
     umask(old);
+#endif
     ASSERT_TRUE(made_ok);
     ASSERT_TRUE(kept_ok);
+    EXPECT_EQ(std::filesystem::file_size(made), 0u);
+    EXPECT_EQ(std::filesystem::file_size(kept), 14u);
+#ifndef _WIN32
     struct stat st;
     ASSERT_EQ(stat(made.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_EQ(st.st_size, 0);
     ASSERT_EQ(stat(kept.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
-    EXPECT_EQ(st.st_size, 14);
-    EXPECT_FALSE(plat::CreateOwnerOnlyFile((std::string(folder) + "/no/such/folder.log").c_str()));
+#endif
+    EXPECT_FALSE(plat::CreateOwnerOnlyFile((folder + "/no/such/folder.log").c_str()));
     EXPECT_FALSE(plat::CreateOwnerOnlyFile(""));
-    std::remove(made.c_str());
-    std::remove(kept.c_str());
-    rmdir(folder);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
 }
 
 TEST(Env, SetGetUnset) {
