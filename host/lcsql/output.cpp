@@ -2,6 +2,7 @@
 #include "output.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -131,6 +132,17 @@ std::string ShortestFloat(float value) {
     return text;
 }
 
+// A year in the ISO form: four digits at least, and a minus sign before the
+// digits for the years before year 0 (1 BC is year 0, 44 BC is -0043).
+std::array<char, 12> YearText(int year) {
+    std::array<char, 12> text{};
+    if (year < 0)
+        std::snprintf(text.data(), text.size(), "-%04d", -year);
+    else
+        std::snprintf(text.data(), text.size(), "%04d", year);
+    return text;
+}
+
 void AppendValue(std::string* out, int dbiType, int scale, const void* data, int size) {
     char buffer[48];
     auto integer = [&](auto value) {
@@ -155,7 +167,7 @@ void AppendValue(std::string* out, int dbiType, int scale, const void* data, int
         case kTinyInt: integer(static_cast<int>(Load<int8_t>(data))); return;
         case kDate: {
             DateTimeValue v = Load<DateTimeValue>(data);
-            std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u", v.Year + 1900, v.Month, v.Day);
+            std::snprintf(buffer, sizeof buffer, "%s-%02u-%02u", YearText(v.Year + 1900).data(), v.Month, v.Day);
             break;
         }
         case kTime: {
@@ -165,8 +177,8 @@ void AppendValue(std::string* out, int dbiType, int scale, const void* data, int
         }
         case kDateTime: {
             DateTimeValue v = Load<DateTimeValue>(data);
-            std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u %02u:%02u:%02u", v.Year + 1900, v.Month, v.Day,
-                          v.Hour, v.Minute, v.Second);
+            std::snprintf(buffer, sizeof buffer, "%s-%02u-%02u %02u:%02u:%02u", YearText(v.Year + 1900).data(),
+                          v.Month, v.Day, v.Hour, v.Minute, v.Second);
             break;
         }
         default:

@@ -353,6 +353,24 @@ TEST(LcsqlOutput, ValuesPrintByTheirType) {
     both.Minute = 59;
     both.Second = 1;
     EXPECT_EQ(lcsql::FormatValue(9, 0, &both, 12), "2024-02-29 23:59:01");
+    struct YearCase {
+        int year;  // as the record holds it: years since 1900
+        const char* text;
+    } years[] = {
+        {-1900 - 43, "-0043-03-15"},  // 44 BC
+        {-1900, "0000-03-15"},        // 1 BC
+        {-1900 + 1, "0001-03-15"},
+        {-1900 - 30868, "-30868-03-15"},
+        {32767 - 1900, "32767-03-15"},
+    };
+    for (const YearCase& c : years) {
+        DateTimeValue v = {};
+        v.Year = static_cast<decltype(v.Year)>(c.year);
+        v.Month = 3;
+        v.Day = 15;
+        v.Hour = LC_DATETIME_NO_TIME;
+        EXPECT_EQ(lcsql::FormatValue(7, 0, &v, 12), c.text) << c.year;
+    }
 
     for (int notRead : {14, 15, 16, 17, 10, 12, 13}) {
         EXPECT_EQ(lcsql::FormatValue(notRead, 0, text, 8), lcsql::kNotFetched) << notRead;
