@@ -1,5 +1,7 @@
 package com.velmor.loomcraft.jdbc;
 
+import java.lang.invoke.MethodHandles;
+import java.lang.invoke.VarHandle;
 import java.math.BigDecimal;
 import java.nio.ByteBuffer;
 import java.nio.ByteOrder;
@@ -63,6 +65,11 @@ final class LcjdbcRowBlock {
 
     private static final int HEADER = 12;
 
+    /** Stores of the platform's byte order into a byte array, at any offset. */
+    private static final VarHandle SHORT = MethodHandles.byteArrayViewVarHandle(short[].class, ByteOrder.nativeOrder());
+    private static final VarHandle INT = MethodHandles.byteArrayViewVarHandle(int[].class, ByteOrder.nativeOrder());
+    private static final VarHandle LONG = MethodHandles.byteArrayViewVarHandle(long[].class, ByteOrder.nativeOrder());
+
     private String formsText;
     private int[] forms;
     /** A packed row that did not fit the last array, with its failing column (-1 none). */
@@ -76,8 +83,24 @@ final class LcjdbcRowBlock {
     LcjdbcError thrownError;
     /** What the failing member of the row being packed raised. */
     private Throwable rowThrown;
-    /** Room for one row while it is packed. */
-    private ByteBuffer row = ByteBuffer.allocate(4096).order(ByteOrder.nativeOrder());
+
+    /**
+     * Where the row being packed goes: the caller's array while the row fits what is left of it,
+     * else {@link #spare}, to which the row moves whole when it outgrows the array.
+     */
+    private byte[] buf;
+    /** The caller's array of this call. */
+    private byte[] out;
+    /** Room for a row that outgrew the caller's array; grows as needed. */
+    private byte[] spare = new byte[4096];
+    /** The next byte to write in {@link #buf}. */
+    private int pos;
+    /** Where the row being packed begins in the caller's array, and in {@link #buf}. */
+    private int rowStart;
+    private int rowBase;
+    /** Where the cell being packed begins in {@link #buf}. */
+    private int cellStart;
+
     /** Encodes texts to UTF-8, refusing a text with an unpaired surrogate. */
     private final CharsetEncoder utf8 = StandardCharsets.UTF_8.newEncoder();
     /** A text's characters while it is encoded. */
@@ -95,181 +118,237 @@ final class LcjdbcRowBlock {
     }
 
     /**
-     * Fills `out` with the next rows of `rs`; answers the bytes used. When the array ends with a
-     * failure, {@link #thrown} and {@link #thrownError} hold what it raised and the last error.
+     * Fills `array` with the next rows of `rs`; answers the bytes used. When the array ends with
+     * a failure, {@link #thrown} and {@link #thrownError} hold what it raised and the last error.
      */
-    int fill(LcjdbcRowSet rs, int[] f, byte[] out) {
+    int fill(LcjdbcRowSet rs, int[] f, byte[] array) {
         thrown = null;
         thrownError = null;
-        ByteBuffer b = ByteBuffer.wrap(out).order(ByteOrder.nativeOrder());
-        b.position(HEADER);
+        out = array;
+        buf = array;
+        pos = HEADER;
         int rows = 0;
-        int status = STATUS_MORE;
-        int failColumn = 0;
         if (carried != null) {
-            if (carried.length > b.remaining()) {
+            if (carried.length > array.length - HEADER) {
                 // The row set stands on the carried row: the interface reads it column by column.
                 carried = null;
                 carriedThrown = null;
                 carriedError = null;
-                return header(b, 0, STATUS_TOO_LARGE, 0, true);
+                return header(0, STATUS_TOO_LARGE, 0, HEADER);
             }
-            b.put(carried);
+            System.arraycopy(carried, 0, array, pos, carried.length);
+            pos += carried.length;
             carried = null;
             if (carriedFailColumn >= 0) {
                 thrown = carriedThrown;
                 thrownError = carriedError;
                 carriedThrown = null;
                 carriedError = null;
-                return header(b, 0, STATUS_FAILED, carriedFailColumn, false);
+                return header(0, STATUS_FAILED, carriedFailColumn, pos);
             }
             rows = 1;
         }
         while (rows < MOST_ROWS) {
             int step = rs.FetchNext();
-            if (step == 0) {
-                status = STATUS_END;
-                break;
-            }
+            if (step == 0) return header(rows, STATUS_END, 0, pos);
             if (step != 1) {
-                status = STATUS_FAILED;
-                failColumn = 0;
                 thrownError = rs.lastError;
-                break;
+                return header(rows, STATUS_FAILED, 0, pos);
             }
             int failed = packRow(rs, f);
-            int size = row.position();
-            if (size > b.remaining()) {
-                if (rows == 0 && b.position() == HEADER) return header(b, 0, STATUS_TOO_LARGE, 0, true);
-                carried = new byte[size];
-                row.flip();
-                row.get(carried);
+            if (buf != out && !takeBack()) {
+                // The row outgrew what was left of the array: it goes first into the next one,
+                // or, too large for any, is read column by column.
+                int size = pos;
+                buf = out;
+                pos = rowStart;
+                if (rows == 0 && pos == HEADER) return header(0, STATUS_TOO_LARGE, 0, HEADER);
+                carried = java.util.Arrays.copyOf(spare, size);
                 carriedFailColumn = failed;
                 carriedThrown = rowThrown;
                 carriedError = failed >= 0 ? rs.lastError : null;
                 break;
             }
-            b.put(row.array(), 0, size);
             if (failed >= 0) {
-                status = STATUS_FAILED;
-                failColumn = failed;
                 thrown = rowThrown;
                 thrownError = rs.lastError;
-                break;
+                return header(rows, STATUS_FAILED, failed, pos);
             }
             ++rows;
         }
-        return header(b, rows, status, failColumn, false);
+        return header(rows, STATUS_MORE, 0, pos);
     }
 
-    /** Writes the header; answers the bytes used. */
-    private static int header(ByteBuffer b, int rows, int status, int failColumn, boolean headerOnly) {
-        int used = headerOnly ? HEADER : b.position();
-        b.putInt(0, rows);
-        b.putInt(4, status);
-        b.putInt(8, failColumn);
+    /**
+     * Moves a row packed into the spare room back into the caller's array when it fits what is
+     * left there (the room asked for on the way may exceed the row); false when it does not.
+     */
+    private boolean takeBack() {
+        int size = pos;
+        if (size > out.length - rowStart) return false;
+        System.arraycopy(spare, 0, out, rowStart, size);
+        buf = out;
+        pos = rowStart + size;
+        return true;
+    }
+
+    /** Writes the header into the caller's array; answers `used`. */
+    private int header(int rows, int status, int failColumn, int used) {
+        INT.set(out, 0, rows);
+        INT.set(out, 4, status);
+        INT.set(out, 8, failColumn);
         return used;
     }
 
     /**
-     * Packs the current row into `row`: its size, then its cells. Answers -1, or the column whose
-     * read failed (the cells before it are packed).
+     * Packs the current row at {@link #pos}: its size, then its cells. Answers -1, or the column
+     * whose read failed (the cells before it are packed).
      */
     private int packRow(LcjdbcRowSet rs, int[] f) {
-        row.clear();
-        row.putInt(0);
+        rowStart = pos;
+        rowBase = pos;
+        room(4);
+        pos += 4;
         rowThrown = null;
         int column = 0;
-        int start = row.position();
         try {
             for (column = 1; column <= f.length; ++column) {
-                start = row.position();
-                room(1);
-                row.put((byte) 0);
-                boolean isNull;
-                switch (f[column - 1]) {
-                    case FORM_TEXT:
-                        putText(rs.GetColumnString(column));
-                        isNull = rs.WasNull();
-                        break;
-                    case FORM_DOUBLE:
-                        room(8);
-                        row.putDouble(rs.GetColumnDouble(column));
-                        isNull = rs.WasNull();
-                        break;
-                    case FORM_FLOAT:
-                        room(4);
-                        row.putFloat(rs.GetColumnFloat(column));
-                        isNull = rs.WasNull();
-                        break;
-                    case FORM_INT:
-                        room(4);
-                        row.putInt(rs.GetColumnInt(column));
-                        isNull = rs.WasNull();
-                        break;
-                    case FORM_SHORT:
-                        room(2);
-                        row.putShort(rs.GetColumnShort(column));
-                        isNull = rs.WasNull();
-                        break;
-                    case FORM_BYTE:
-                        room(1);
-                        row.put(rs.GetColumnByte(column));
-                        isNull = rs.WasNull();
-                        break;
-                    case FORM_DATE:
-                    case FORM_TIME:
-                    case FORM_DATETIME: {
-                        // One read answers every field that the date and time members give.
-                        putDateTime(f[column - 1], rs.GetDateTime(column));
-                        isNull = rs.WasNull();
-                        break;
-                    }
-                    case FORM_DECIMAL:
-                        putDecimal(rs, column);
-                        isNull = rs.WasNull();
-                        break;
-                    default:
-                        isNull = rs.IsColumnNull(column);
-                        break;
-                }
-                row.put(start, (byte) (isNull ? 1 : 0));
+                cellStart = pos;
+                packCell(rs, f[column - 1], column);
             }
             column = -1;
         } catch (Throwable t) {
             rowThrown = t;
-            row.position(start);
+            pos = cellStart;
         }
-        row.putInt(0, row.position());
+        INT.set(buf, rowBase, pos - rowBase);
         return column;
     }
 
-    /** Makes room for `n` more bytes in the row buffer. */
+    /** Packs one cell of the current row: its NULL byte, then its value in `form`. */
+    private void packCell(LcjdbcRowSet rs, int form, int column) throws Exception {
+        switch (form) {
+            case FORM_TEXT: {
+                String v = rs.GetColumnString(column);
+                cell(rs.WasNull(), 0);
+                putText(v);
+                return;
+            }
+            case FORM_DOUBLE: {
+                double v = rs.GetColumnDouble(column);
+                putLong(rs.WasNull(), Double.doubleToRawLongBits(v));
+                return;
+            }
+            case FORM_FLOAT: {
+                float v = rs.GetColumnFloat(column);
+                putInt(rs.WasNull(), Float.floatToRawIntBits(v));
+                return;
+            }
+            case FORM_INT: {
+                int v = rs.GetColumnInt(column);
+                putInt(rs.WasNull(), v);
+                return;
+            }
+            case FORM_SHORT: {
+                short v = rs.GetColumnShort(column);
+                int at = cell(rs.WasNull(), 2);
+                SHORT.set(buf, at, v);
+                return;
+            }
+            case FORM_BYTE: {
+                byte v = rs.GetColumnByte(column);
+                int at = cell(rs.WasNull(), 1);
+                buf[at] = v;
+                return;
+            }
+            case FORM_DATE:
+            case FORM_TIME:
+            case FORM_DATETIME: {
+                // One read answers every field that the date and time members give.
+                LocalDateTime v = rs.GetDateTime(column);
+                putDateTime(form, rs.WasNull(), v);
+                return;
+            }
+            case FORM_DECIMAL:
+                putDecimal(rs, column);
+                return;
+            default: {
+                cell(rs.IsColumnNull(column), 0);
+                return;
+            }
+        }
+    }
+
+    /**
+     * Starts a cell of `size` bytes of value (more may follow): writes its NULL byte and answers
+     * where in {@link #buf} the value goes.
+     */
+    private int cell(boolean isNull, int size) {
+        room(1 + size);
+        buf[pos] = isNull ? (byte) 1 : 0;
+        int at = pos + 1;
+        pos = at + size;
+        return at;
+    }
+
+    /** A NULL byte and a 4-byte value. */
+    private void putInt(boolean isNull, int v) {
+        int at = cell(isNull, 4);
+        INT.set(buf, at, v);
+    }
+
+    /** A NULL byte and an 8-byte value. */
+    private void putLong(boolean isNull, long v) {
+        int at = cell(isNull, 8);
+        LONG.set(buf, at, v);
+    }
+
+    /** Makes room for `n` more bytes at {@link #pos}. */
     private void room(int n) {
-        if (row.remaining() >= n) return;
-        ByteBuffer bigger = ByteBuffer.allocate(Math.max(row.capacity() * 2, row.position() + n))
-                .order(ByteOrder.nativeOrder());
-        row.flip();
-        bigger.put(row);
-        row = bigger;
+        if (buf.length - pos < n) grow(n);
+    }
+
+    /**
+     * Moves the row being packed out of the caller's array into {@link #spare} when it does not
+     * fit what is left there, and grows the spare room to hold `n` more bytes.
+     */
+    private void grow(int n) {
+        if (buf == out) {
+            int size = pos - rowBase;
+            if (spare.length < size + n) spare = new byte[Math.max(spare.length * 2, size + n)];
+            System.arraycopy(out, rowBase, spare, 0, size);
+            cellStart -= rowBase;
+            rowBase = 0;
+            pos = size;
+            buf = spare;
+        }
+        if (buf.length - pos < n) {
+            spare = java.util.Arrays.copyOf(spare, Math.max(spare.length * 2, pos + n));
+            buf = spare;
+        }
     }
 
     /** A date, time or date-time cell of `form`: the fields the members give (0 for NULL). */
-    private void putDateTime(int form, LocalDateTime v) {
-        short year = 0;
-        byte month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    private void putDateTime(int form, boolean isNull, LocalDateTime v) {
+        int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
         if (v != null && form != FORM_TIME) {
-            year = (short) v.getYear();
-            month = (byte) v.getMonthValue();
-            day = (byte) v.getDayOfMonth();
+            year = v.getYear();
+            month = v.getMonthValue();
+            day = v.getDayOfMonth();
         }
         if (v != null && form != FORM_DATE) {
-            hour = (byte) v.getHour();
-            minute = (byte) v.getMinute();
-            second = (byte) v.getSecond();
+            hour = v.getHour();
+            minute = v.getMinute();
+            second = v.getSecond();
         }
-        room(7);
-        row.putShort(year).put(month).put(day).put(hour).put(minute).put(second);
+        int at = cell(isNull, 7);
+        byte[] b = buf;
+        SHORT.set(b, at, (short) year);
+        b[at + 2] = (byte) month;
+        b[at + 3] = (byte) day;
+        b[at + 4] = (byte) hour;
+        b[at + 5] = (byte) minute;
+        b[at + 6] = (byte) second;
     }
 
     /**
@@ -279,19 +358,25 @@ final class LcjdbcRowBlock {
     private void putDecimal(LcjdbcRowSet rs, int column) throws Exception {
         if (rs.IsDecimalColumn(column)) {
             BigDecimal d = rs.GetColumnDecimal(column);
+            boolean isNull = rs.WasNull();
             if (d != null && d.scale() >= 0 && d.scale() <= EXACT_DIGITS && d.precision() <= EXACT_DIGITS) {
-                room(10);
-                row.put(DECIMAL_EXACT).putLong(d.unscaledValue().longValue()).put((byte) d.scale());
+                // Moving the point to the end keeps the digits: the unscaled value, no BigInteger.
+                long unscaled = d.scaleByPowerOfTen(d.scale()).longValue();
+                int at = cell(isNull, 10);
+                buf[at] = DECIMAL_EXACT;
+                LONG.set(buf, at + 1, unscaled);
+                buf[at + 9] = (byte) d.scale();
                 return;
             }
-            room(1);
-            row.put(DECIMAL_TEXT);
+            int at = cell(isNull, 1);
+            buf[at] = DECIMAL_TEXT;
             putText(d == null ? null : d.toPlainString());
             return;
         }
-        room(1);
-        row.put(DECIMAL_TEXT);
-        putText(rs.GetColumnString(column));
+        String v = rs.GetColumnString(column);
+        int at = cell(rs.WasNull(), 1);
+        buf[at] = DECIMAL_TEXT;
+        putText(v);
     }
 
     /**
@@ -302,41 +387,71 @@ final class LcjdbcRowBlock {
     private void putText(String s) {
         int units = s == null ? 0 : s.length();
         room(4);
-        int lengthAt = row.position();
-        row.putInt(0);
-        if (units == 0) return;
+        int lengthAt = pos;
+        pos += 4;
+        if (units == 0) {
+            INT.set(buf, lengthAt, 0);
+            return;
+        }
         if (units > LONGEST_TEXT) {
             // At least one byte a unit: too long, whatever its form.
-            row.putInt(lengthAt, malformed(s) ? -1 : -2);
+            INT.set(buf, lengthAt, malformed(s) ? -1 : -2);
             return;
         }
         if (chars.length < units) chars = new char[Math.max(units, chars.length * 2)];
         s.getChars(0, units, chars, 0);
         // At most three bytes a UTF-16 unit.
         room(3 * units);
-        int start = row.position();
-        utf8.reset();
-        CoderResult r = utf8.encode(CharBuffer.wrap(chars, 0, units), row, true);
-        if (!r.isError()) r = utf8.flush(row);
-        int bytes = row.position() - start;
-        if (r.isError() || bytes > LONGEST_TEXT) {
-            row.position(start);
-            row.putInt(lengthAt, r.isError() ? -1 : -2);
+        lengthAt = pos - 4;
+        int start = pos;
+        int bytes = ascii(chars, units, buf, start);
+        if (bytes < 0) bytes = encode(units, start);
+        if (bytes < 0) {
+            pos = start;
+            INT.set(buf, lengthAt, bytes);
             return;
         }
-        row.putInt(lengthAt, bytes);
+        pos = start + bytes;
+        INT.set(buf, lengthAt, bytes);
+    }
+
+    /**
+     * Copies the first `units` characters into `to` at `at` when all of them are ASCII, one byte
+     * each (their UTF-8 form); answers their count, or -1 (with some bytes written) when one is not.
+     */
+    private static int ascii(char[] from, int units, byte[] to, int at) {
+        for (int i = 0; i < units; ++i) {
+            char c = from[i];
+            if (c >= 0x80) return -1;
+            to[at + i] = (byte) c;
+        }
+        return units;
+    }
+
+    /**
+     * Encodes the first `units` characters through the encoder into {@link #buf} at `start`;
+     * answers the bytes written, -1 when they have no UTF-8 form, -2 when they are too long.
+     */
+    private int encode(int units, int start) {
+        ByteBuffer to = ByteBuffer.wrap(buf, start, buf.length - start);
+        utf8.reset();
+        CoderResult r = utf8.encode(CharBuffer.wrap(chars, 0, units), to, true);
+        if (!r.isError()) r = utf8.flush(to);
+        int bytes = to.position() - start;
+        if (r.isError()) return -1;
+        return bytes > LONGEST_TEXT ? -2 : bytes;
     }
 
     /** True when `s` holds an unpaired surrogate; encoded piece by piece into a small buffer. */
     private boolean malformed(String s) {
         utf8.reset();
         CharBuffer in = CharBuffer.wrap(s);
-        ByteBuffer out = ByteBuffer.allocate(8192);
+        ByteBuffer to = ByteBuffer.allocate(8192);
         for (;;) {
-            CoderResult r = utf8.encode(in, out, true);
+            CoderResult r = utf8.encode(in, to, true);
             if (r.isError()) return true;
             if (r.isUnderflow()) return false;
-            out.clear();
+            to.clear();
         }
     }
 }

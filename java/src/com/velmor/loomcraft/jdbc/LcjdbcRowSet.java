@@ -13,8 +13,10 @@ import java.sql.Types;
 import java.time.LocalDate;
 import java.time.LocalDateTime;
 import java.time.ZoneOffset;
+import java.util.Arrays;
 import java.util.Calendar;
 import java.util.GregorianCalendar;
+import java.util.Set;
 
 /**
  * One result set of the database interface, over plain JDBC.
@@ -55,8 +57,25 @@ public class LcjdbcRowSet {
     private static final long BEFORE_YEAR_TWO =
             LocalDate.of(2, 1, 1).atStartOfDay(ZoneOffset.UTC).toInstant().toEpochMilli() + 2L * 86400000L;
 
+    /**
+     * The result-set metadata classes of drivers that describe a result's columns once, from the
+     * statement, so that a column's type code is the same on every row. Another driver may
+     * answer from the value of the current row (one with a type per value does), so it is asked
+     * at every value.
+     */
+    private static final Set<String> FIXED_TYPE_METADATA = Set.of(
+            "org.h2.jdbc.JdbcResultSetMetaData",
+            "org.hsqldb.jdbc.JDBCResultSetMetaData",
+            "org.apache.derby.impl.jdbc.EmbedResultSetMetaData",
+            "org.postgresql.jdbc.PgResultSetMetaData");
+
     private final ResultSet rs;
     private ResultSetMetaData meta;
+    /** The metadata is of {@link #FIXED_TYPE_METADATA}: column types are kept once asked. */
+    private boolean fixedTypes;
+    /** Per column, when {@link #fixedTypes}: its type code, and whether it was asked. */
+    private int[] types = new int[0];
+    private boolean[] typeKnown = new boolean[0];
     LcjdbcError lastError;
     private LcjdbcRowBlock block;
     private boolean closed;
@@ -214,7 +233,7 @@ public class LcjdbcRowSet {
 
     /** True when column i is DECIMAL or NUMERIC, whose text is the plain text of its value. */
     boolean IsDecimalColumn(int i) throws SQLException {
-        int type = meta().getColumnType(i);
+        int type = columnType(i);
         return type == Types.DECIMAL || type == Types.NUMERIC;
     }
 
@@ -340,8 +359,30 @@ public class LcjdbcRowSet {
     private ResultSetMetaData meta() throws SQLException {
         lastError = null;
         if (closed) throw state("The row set is closed");
-        if (meta == null) meta = rs.getMetaData();
+        if (meta == null) {
+            meta = rs.getMetaData();
+            fixedTypes = meta != null && FIXED_TYPE_METADATA.contains(meta.getClass().getName());
+        }
         return meta;
+    }
+
+    /**
+     * The type code of column i as the metadata answers it: asked once per column where the
+     * driver's answer cannot change from row to row, else at every call. A failed answer is
+     * not kept.
+     */
+    private int columnType(int i) throws SQLException {
+        ResultSetMetaData m = meta();
+        if (!fixedTypes || i < 1) return m.getColumnType(i);
+        if (i < typeKnown.length && typeKnown[i]) return types[i];
+        int type = m.getColumnType(i);
+        if (i >= typeKnown.length) {
+            types = Arrays.copyOf(types, i + 1);
+            typeKnown = Arrays.copyOf(typeKnown, i + 1);
+        }
+        types[i] = type;
+        typeKnown[i] = true;
+        return type;
     }
 
     private ResultSet row() {
@@ -358,7 +399,7 @@ public class LcjdbcRowSet {
 
     private LocalDateTime dateTime(int i) throws SQLException {
         row();
-        int type = meta().getColumnType(i);
+        int type = columnType(i);
         LocalDateTime v;
         if (type == Types.TIME) {
             Time t = rs.getTime(i);
