@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "dbi/core/dispatcher.h"
+#include "dbi/requests/dispatcher.h"
 #include "platform/env.h"
 #include "runcore/column_records.h"
 #include "runcore/dbparm.h"

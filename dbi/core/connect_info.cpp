@@ -189,3 +189,11 @@ int32_t CLCJdbcConnectInfo::Create(Form form, const char* traceFile, const char*
     *session = made;
     return kDbiOk;
 }
+
+namespace dbi {
+
+const char* HostRegistryKey(uint32_t hostFlags) {
+    return (hostFlags & 0x0E) != 0 ? LC_HOST_KEY_SHEETWRIGHT : LC_HOST_KEY_LOOMCRAFT;
+}
+
+}  // namespace dbi

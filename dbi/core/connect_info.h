@@ -14,6 +14,17 @@ class CLCJdbcError;
 #define LC_TEXT_NO_SESSION_CLASS "Unable to find java LcjdbcSession class. Check CLASSPATH."
 #define LC_TEXT_NO_METADATA "Fatal Error. Unable to initialize DatabaseMetaData class."
 
+// The host products' registry keys.
+#define LC_HOST_KEY_LOOMCRAFT "Software\\Velmor\\Loomcraft\\7.0"
+#define LC_HOST_KEY_SHEETWRIGHT "Software\\Velmor\\Sheetwright\\7.0"
+
+namespace dbi {
+
+// The host's registry key for the block's HostFlags.
+const char* HostRegistryKey(uint32_t hostFlags);
+
+}  // namespace dbi
+
 class CLCJdbcConnectInfo {
 public:
     // Keeps copies of the texts given; an absent or empty text stays none.

@@ -7,8 +7,6 @@
 #include "dbi/core/rowset.h"
 #include "dbi/core/session.h"
 #include "dbi/core/type_records.h"
-#include "dbi/schema/catalog_manager.h"
-#include "dbi/schema/syntax.h"
 #include "runcore/hosting.h"
 
 #include <memory>
@@ -88,9 +86,9 @@ ExtensionBlock::~ExtensionBlock() {
         }
     }
 
-    delete Catalog;
+    DestroyCatalogManager(Catalog);
     Catalog = nullptr;
-    delete Syntax;
+    DestroySyntax(Syntax);
     Syntax = nullptr;
     delete DBParms;
     DBParms = nullptr;

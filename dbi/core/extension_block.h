@@ -23,6 +23,12 @@ class CatalogManager;
 class CLCJdbcSyntax;
 class DBParmList;
 
+// The catalog access and the syntax templates are schema objects: the schema
+// code that defines them destroys them, so the block needs only their
+// declarations. Each accepts none.
+void DestroyCatalogManager(CatalogManager* catalog);
+void DestroySyntax(CLCJdbcSyntax* syntax);
+
 struct ExtensionBlock {
     // For a new connection of `block`: every object none, two new empty type
     // lists, flags and counts 0.

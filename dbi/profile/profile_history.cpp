@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "dbi/core/connect.h"
+#include "dbi/core/connect_info.h"
 #include "dbi/core/dbparm_list.h"
 #include "dbi/core/extension_block.h"
 #include "dbi/profile/handler_support.h"

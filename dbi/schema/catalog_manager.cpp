@@ -123,6 +123,8 @@ CatalogManager::~CatalogManager() {
     lcstg_free(nullptr, Owner);
 }
 
+void DestroyCatalogManager(CatalogManager* catalog) { delete catalog; }
+
 int32_t CatalogManager::IdentifierCase() { return IdentifierCaseOf(MetaData); }
 
 bool CatalogManager::FailRequest(const char* text) {

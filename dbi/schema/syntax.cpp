@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "dbi/core/extension_block.h"
 #include "dbi/core/hresult.h"
 #include "dbi/core/metadata.h"
 #include "dbi/schema/syntax_engine.h"
@@ -61,6 +62,8 @@ CLCJdbcSyntax::~CLCJdbcSyntax() {
     if (MetaData_ != nullptr) MetaData_->Release();
     MetaData_ = nullptr;
 }
+
+void DestroySyntax(CLCJdbcSyntax* syntax) { delete syntax; }
 
 int32_t CLCJdbcSyntax::IsSyntaxSupported(const char* key, int32_t* flag) {
     return WithEngine(MetaData_, LevelSet_,

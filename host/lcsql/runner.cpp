@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "dbi/core/dispatcher.h"
+#include "dbi/requests/dispatcher.h"
 #include "statements.h"
 #include "platform/console.h"
 #include "platform/env.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "connection.h"
-#include "dbi/core/dispatcher.h"
+#include "dbi/requests/dispatcher.h"
 #include "runcore/dbparm.h"
 #include "runcore/descriptor_list.h"
 #include "runcore/list.h"

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "dbi/core/command.h"
-#include "dbi/core/dispatcher.h"
 #include "dbi/core/error.h"
 #include "dbi/core/error_text.h"
 #include "dbi/core/extension_block.h"
@@ -27,6 +26,7 @@
 #include "dbi/core/rowset.h"
 #include "dbi/core/session.h"
 #include "dbi/core/type_table.h"
+#include "dbi/requests/dispatcher.h"
 #include "runcore/bind_records.h"
 #include "runcore/column_records.h"
 #include "runcore/dbobject.h"

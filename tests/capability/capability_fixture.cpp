@@ -7,10 +7,10 @@
 #include <cstring>
 #include <map>
 
-#include "dbi/core/capability.h"
+#include "dbi/requests/capability.h"
 #include "dbi/core/dbparm_list.h"
 #include "dbi/core/javabridge.h"
-#include "dbi/core/dispatcher.h"
+#include "dbi/requests/dispatcher.h"
 #include "dbi/core/extension_block.h"
 #include "dbi/core/metadata.h"
 #include "dbi/core/session.h"

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "dbi/core/capability.h"
-#include "dbi/core/connect.h"
-#include "dbi/core/dispatcher.h"
 #include "dbi/core/extension_block.h"
 #include "dbi/core/metadata.h"
+#include "dbi/requests/capability.h"
+#include "dbi/requests/connect.h"
+#include "dbi/requests/dispatcher.h"
 #include "runcore/dbparm.h"
 #include "runcore/hosting.h"
 #include "runcore/lcikey.h"

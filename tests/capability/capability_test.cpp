@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "capability_fixture.h"
-#include "dbi/core/capability.h"
-#include "dbi/core/dispatcher.h"
+#include "dbi/requests/capability.h"
+#include "dbi/requests/dispatcher.h"
 #include "runcore/hosting.h"
 #include "runcore/registry.h"
 #include "runcore/transaction_block.h"

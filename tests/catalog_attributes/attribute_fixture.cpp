@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "dbi/core/command.h"
-#include "dbi/core/dispatcher.h"
 #include "dbi/core/extension_block.h"
 #include "dbi/core/rowset.h"
 #include "dbi/core/session.h"
+#include "dbi/requests/dispatcher.h"
 #include "runcore/list.h"
 #include "runcore/registry.h"
 #include "runcore/sqlcommand.h"

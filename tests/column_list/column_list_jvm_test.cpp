@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "dbi/core/command.h"
-#include "dbi/core/dispatcher.h"
 #include "dbi/core/error.h"
 #include "dbi/core/error_text.h"
 #include "dbi/core/extension_block.h"
 #include "dbi/core/session.h"
+#include "dbi/requests/dispatcher.h"
 #include "dbi/schema/catalog_browse_rows.h"
 #include "dbi/schema/catalog_columns_rows.h"
 #include "runcore/catalog_records.h"

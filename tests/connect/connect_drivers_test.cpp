@@ -15,13 +15,13 @@
 #include <thread>
 
 #include "dbi/core/command.h"
-#include "dbi/core/dispatcher.h"
 #include "dbi/core/metadata.h"
 #include "dbi/core/ptrlist.h"
 #include "dbi/core/rowset.h"
 #include "dbi/core/session.h"
 #include "dbi/core/type_records.h"
 #include "dbi/core/type_table.h"
+#include "dbi/requests/dispatcher.h"
 #include "runcore/column_records.h"
 #include "runcore/heap.h"
 #include "runcore/hosting.h"

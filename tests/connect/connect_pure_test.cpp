@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "dbi/core/connect.h"
 #include "dbi/core/connect_info.h"
 #include "dbi/core/dbparm_list.h"
-#include "dbi/core/dispatcher.h"
 #include "dbi/core/extension_block.h"
 #include "dbi/core/metadata.h"
 #include "dbi/core/session.h"
+#include "dbi/requests/connect.h"
+#include "dbi/requests/dispatcher.h"
 #include "dbi/schema/syntax.h"
 #include "platform/msgbox.h"
 #include "runcore/dbparm.h"

@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "dbi/core/command.h"
-#include "dbi/core/dispatcher.h"
 #include "dbi/core/error.h"
 #include "dbi/core/error_text.h"
 #include "dbi/core/rowset.h"
 #include "dbi/core/session.h"
+#include "dbi/requests/dispatcher.h"
 #include "runcore/dbparm.h"
 #include "runcore/lcikey.h"
 

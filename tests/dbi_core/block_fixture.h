@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "dbi/core/dbparm_list.h"
-#include "dbi/core/dispatcher.h"
 #include "dbi/core/extension_block.h"
 #include "dbi/core/session.h"
+#include "dbi/requests/dispatcher.h"
 #include "dbi/schema/syntax.h"
 #include "runcore/heap.h"
 #include "runcore/transaction_block.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "block_fixture.h"
-#include "dbi/core/dispatcher.h"
+#include "dbi/requests/dispatcher.h"
 #include "dbi/core/extension_block.h"
 #include "dbi/core/metadata.h"
 #include "dbi/schema/catalog_manager.h"

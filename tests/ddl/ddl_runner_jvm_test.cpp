@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "../connect/connect_support.h"
-#include "dbi/core/dispatcher.h"
 #include "dbi/core/extension_block.h"
 #include "dbi/core/ptrlist.h"
 #include "dbi/core/type_records.h"
+#include "dbi/requests/dispatcher.h"
 #include "runcore/catalog_records.h"
 #include "runcore/index_records.h"
 #include "runcore/lcikey.h"

@@ -466,7 +466,7 @@ TEST(ForeignKeys, SyncDropsAndAddsWhatChanged) {
 
 }  // namespace
 
-#include "dbi/core/request_handlers.h"
+#include "dbi/requests/request_handlers.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "dbi/core/dispatcher.h"
+#include "dbi/requests/dispatcher.h"
 #include "runcore/dbparm.h"
 #include "runcore/hosting.h"
 #include "runcore/transaction_block.h"

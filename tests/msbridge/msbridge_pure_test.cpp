@@ -8,11 +8,11 @@
 #include <cstring>
 #include <string>
 
-#include "dbi/core/capability.h"
-#include "dbi/core/dispatcher.h"
 #include "dbi/core/javabridge.h"
 #include "dbi/profile/profile_control.h"
 #include "dbi/profile/profile_pages.h"
+#include "dbi/requests/capability.h"
+#include "dbi/requests/dispatcher.h"
 #include "dbi/resources/dialogs.h"
 #include "dbi/rni/rni_layer.h"
 #include "platform/dynlib.h"

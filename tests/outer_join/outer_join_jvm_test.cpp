@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "../statements/connection.h"
-#include "dbi/core/dispatcher.h"
+#include "dbi/requests/dispatcher.h"
 #include "runcore/heap.h"
 #include "runcore/join_records.h"
 #include "runcore/list.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "dbi/core/dispatcher.h"
 #include "dbi/profile/profile_history.h"
+#include "dbi/requests/dispatcher.h"
 #include "runcore/dbparm.h"
 #include "runcore/lcikey.h"
 #include "runcore/registry.h"

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "dbi/core/dispatcher.h"
-#include "dbi/core/connect.h"
+#include "dbi/requests/connect.h"
+#include "dbi/requests/dispatcher.h"
 #include "runcore/dbparm.h"
 #include "runcore/descriptor_list.h"
 #include "runcore/hosting.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "dbi/core/dispatcher.h"
 #include "dbi/core/session.h"
+#include "dbi/requests/dispatcher.h"
 #include "dbi/schema/syntax.h"
 #include "runcore/heap.h"
 #include "runcore/list.h"

@@ -1,7 +1,7 @@
 // The outer-join requests: the tables of a SELECT with outer-join escapes
 // (189) and the DBMS's text for the outer joins of a SELECT (84).
 #include "dbi/core/extension_block.h"
-#include "dbi/core/request_handlers.h"
+#include "dbi/requests/request_handlers.h"
 #include "dbi/schema/outer_join_select.h"
 #include "dbi/schema/outer_join_text.h"
 

@@ -1,7 +1,7 @@
 // The extended-attribute catalog's requests, handed to the connection's
 // CatalogManager once the dispatcher found one.
 #include "dbi/core/extension_block.h"
-#include "dbi/core/request_handlers.h"
+#include "dbi/requests/request_handlers.h"
 #include "dbi/schema/catalog_manager.h"
 
 namespace dbi {

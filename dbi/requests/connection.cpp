@@ -6,10 +6,10 @@
 #include "dbi/core/error_text.h"
 #include "dbi/core/extension_block.h"
 #include "dbi/core/ptrlist.h"
-#include "dbi/core/request_handlers.h"
 #include "dbi/core/session.h"
 #include "dbi/core/type_records.h"
 #include "dbi/core/type_table.h"
+#include "dbi/requests/request_handlers.h"
 #include "dbi/resources/strings.h"
 
 namespace dbi {

@@ -3,7 +3,7 @@
 // run-time's command buffer and handed over, never run here.
 #include "dbi/core/block_text.h"
 #include "dbi/core/extension_block.h"
-#include "dbi/core/request_handlers.h"
+#include "dbi/requests/request_handlers.h"
 #include "dbi/resources/strings.h"
 #include "dbi/schema/ddl.h"
 #include "runcore/list.h"

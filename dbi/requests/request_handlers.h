@@ -2,16 +2,16 @@
 // serves the request in the block it is given (the RequestCode tells which
 // one of its family) and reports to the dispatcher whether the common end
 // follows.
-#ifndef LC_DBI_CORE_REQUEST_HANDLERS_H
-#define LC_DBI_CORE_REQUEST_HANDLERS_H
+#ifndef LC_DBI_REQUESTS_REQUEST_HANDLERS_H
+#define LC_DBI_REQUESTS_REQUEST_HANDLERS_H
 
-#include "dbi/core/dispatcher.h"
+#include "dbi/requests/dispatcher.h"
 
 struct ExtensionBlock;
 
 namespace dbi {
 
-// ---- Served by the dispatcher itself (requests_dispatcher.cpp) ----------
+// ---- Served by the dispatcher itself (dispatcher_requests.cpp) ---------
 
 RequestResult RequestConnect(TransactionBlock* block);          // 35, 67
 RequestResult RequestDisconnect(TransactionBlock* block);       // 4

@@ -2,7 +2,7 @@
 // EXECUTE statements (75) and procedure calls (248).
 #include "dbi/core/extension_block.h"
 #include "dbi/core/procedure.h"
-#include "dbi/core/request_handlers.h"
+#include "dbi/requests/request_handlers.h"
 
 namespace dbi {
 

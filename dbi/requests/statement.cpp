@@ -11,8 +11,8 @@
 #include "dbi/core/identifiers.h"
 #include "dbi/core/literals.h"
 #include "dbi/core/metadata.h"
-#include "dbi/core/request_handlers.h"
 #include "dbi/core/statement.h"
+#include "dbi/requests/request_handlers.h"
 
 namespace dbi {
 

@@ -4,8 +4,8 @@
 #include "dbi/core/bind.h"
 #include "dbi/core/block_text.h"
 #include "dbi/core/extension_block.h"
-#include "dbi/core/request_handlers.h"
 #include "dbi/core/statement.h"
+#include "dbi/requests/request_handlers.h"
 #include "dbi/resources/strings.h"
 #include "runcore/dbobject.h"
 

@@ -1,13 +1,13 @@
-#include "dbi/core/dispatcher.h"
+#include "dbi/requests/dispatcher.h"
 
 #include <atomic>
 #include <exception>
 
 #include "dbi/core/block_text.h"
-#include "dbi/core/capability.h"
-#include "dbi/core/connect.h"
 #include "dbi/core/extension_block.h"
 #include "dbi/core/session.h"
+#include "dbi/requests/capability.h"
+#include "dbi/requests/connect.h"
 #include "dbi/resources/strings.h"
 
 namespace dbi {

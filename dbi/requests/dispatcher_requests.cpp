@@ -8,7 +8,7 @@
 #include "dbi/core/error_text.h"
 #include "dbi/core/extension_block.h"
 #include "dbi/core/metadata.h"
-#include "dbi/core/request_handlers.h"
+#include "dbi/requests/request_handlers.h"
 #include "dbi/resources/strings.h"
 #include "runcore/dbobject.h"
 #include "runcore/heap.h"

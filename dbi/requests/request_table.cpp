@@ -3,8 +3,8 @@
 // other code, are capability requests.
 #include <array>
 
-#include "dbi/core/dispatcher.h"
-#include "dbi/core/request_handlers.h"
+#include "dbi/requests/dispatcher.h"
+#include "dbi/requests/request_handlers.h"
 
 namespace dbi {
 

@@ -1,7 +1,7 @@
 // Connect: DBParms, the host key, the session (direct or inside the
 // application server), metadata, syntax object, type lists, isolation level,
 // identifier quote character and the catalog step.
-#include "dbi/core/connect.h"
+#include "dbi/requests/connect.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -130,10 +130,6 @@ void SetUpCatalog(ExtensionBlock* extension, TransactionBlock* block) {
 }
 
 }  // namespace
-
-const char* HostRegistryKey(uint32_t hostFlags) {
-    return (hostFlags & 0x0E) != 0 ? LC_HOST_KEY_SHEETWRIGHT : LC_HOST_KEY_LOOMCRAFT;
-}
 
 char ChooseQuoteChar(DBParmList* dbparms, CLCJdbcDatabaseMetaData* metaData) {
     if (dbparms) {

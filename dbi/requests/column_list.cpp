@@ -2,7 +2,7 @@
 // foreign keys and key columns of one table, served by the catalog
 // browsing operations.
 #include "dbi/core/extension_block.h"
-#include "dbi/core/request_handlers.h"
+#include "dbi/requests/request_handlers.h"
 #include "dbi/schema/catalog_columns.h"
 
 namespace dbi {

@@ -1,12 +1,13 @@
 // Connect: sets up the connection of a new ExtensionBlock from the block's
 // DBParms, login and isolation texts, and the steps of it that can be asked
 // on their own.
-#ifndef LC_DBI_CORE_CONNECT_H
-#define LC_DBI_CORE_CONNECT_H
+#ifndef LC_DBI_REQUESTS_CONNECT_H
+#define LC_DBI_REQUESTS_CONNECT_H
 
 #include <cstddef>
 #include <cstdint>
 
+#include "dbi/core/connect_info.h"
 #include "runcore/transaction_block.h"
 
 struct ExtensionBlock;
@@ -15,19 +16,12 @@ class CLCJdbcDatabaseMetaData;
 
 namespace dbi {
 
-// The host products' registry keys.
-#define LC_HOST_KEY_LOOMCRAFT "Software\\Velmor\\Loomcraft\\7.0"
-#define LC_HOST_KEY_SHEETWRIGHT "Software\\Velmor\\Sheetwright\\7.0"
-
 // The text of a hosted connect without cache name and without URL and login.
 #define LC_TEXT_NULL_PARAMETERS "NULL Parameters for connection !"
 
 // Connects `extension` (new, not yet the block's Extension) for `block`:
 // 1 connected, 0 failed with ErrorText and ReturnCode set.
 int Connect(ExtensionBlock* extension, TransactionBlock* block);
-
-// The host's registry key for the block's HostFlags.
-const char* HostRegistryKey(uint32_t hostFlags);
 
 // The identifier quote character of a connection: the DBParm
 // IdentifierQuoteChar; else, when identifiers are delimited (the DBParm

@@ -1,7 +1,7 @@
 // Requests 7, 8, 70, 73 and 74: the table and procedure lists and a
 // procedure's source text, served by the catalog browsing operations.
 #include "dbi/core/extension_block.h"
-#include "dbi/core/request_handlers.h"
+#include "dbi/requests/request_handlers.h"
 #include "dbi/schema/catalog_browse.h"
 
 namespace dbi {

@@ -1,5 +1,5 @@
 // Request 172: an identifier quoted with the connection's quote character.
-#include "dbi/core/request_handlers.h"
+#include "dbi/requests/request_handlers.h"
 #include "dbi/schema/quoting.h"
 
 namespace dbi {

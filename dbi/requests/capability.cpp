@@ -1,6 +1,6 @@
 // The capability requests: one table of the answered codes and the rules
 // that find each answer.
-#include "dbi/core/capability.h"
+#include "dbi/requests/capability.h"
 
 #include <cstring>
 

@@ -6,8 +6,8 @@
 // profile, the syntax templates, the driver's metadata, the session, the
 // connection's type list or the run-time. Every other code gets no answer:
 // ResultValue keeps the 0 the dispatcher left in it.
-#ifndef LC_DBI_CORE_CAPABILITY_H
-#define LC_DBI_CORE_CAPABILITY_H
+#ifndef LC_DBI_REQUESTS_CAPABILITY_H
+#define LC_DBI_REQUESTS_CAPABILITY_H
 
 #include <cstddef>
 #include <cstdint>

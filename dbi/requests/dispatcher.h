@@ -8,8 +8,8 @@
 // 1513; the RequestCode goes to its handler, or to the capability requests
 // when the table has no entry for it; the common end maps ReturnCode to
 // SqlCode. The dispatcher keeps no state between requests and takes no lock.
-#ifndef LC_DBI_CORE_DISPATCHER_H
-#define LC_DBI_CORE_DISPATCHER_H
+#ifndef LC_DBI_REQUESTS_DISPATCHER_H
+#define LC_DBI_REQUESTS_DISPATCHER_H
 
 #include <cstddef>
 #include <cstdint>
