@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../statements/connection.h"
+#include "connection.h"
 #include "dbi/requests/dispatcher.h"
 #include "runcore/heap.h"
 #include "runcore/join_records.h"

@@ -1,4 +1,4 @@
-// The statement tests' connection through LC_DB_Rout.
+// The shared connection of the tests on the real drivers, through LC_DB_Rout.
 #include "connection.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "dbi/requests/connect.h"
+#include "dbi/core/connect_info.h"
 #include "dbi/requests/dispatcher.h"
 #include "runcore/dbparm.h"
 #include "runcore/descriptor_list.h"

@@ -1,7 +1,8 @@
 // A host-made transaction block connected through LC_DB_Rout, and the
-// requests the statement tests send on it, as the run-time sends them.
-#ifndef LC_TESTS_STATEMENTS_CONNECTION_H
-#define LC_TESTS_STATEMENTS_CONNECTION_H
+// requests the tests on the real drivers send on it, as the run-time sends
+// them.
+#ifndef LC_TESTS_SUPPORT_CONNECTION_H
+#define LC_TESTS_SUPPORT_CONNECTION_H
 
 #include <cstdint>
 #include <string>
