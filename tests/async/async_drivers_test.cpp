@@ -59,18 +59,8 @@ class AsyncConnection {
 public:
     AsyncConnection(const stmttest::Database& db, const std::string& name) : block_(lchost_block_create(nullptr)) {
         stmttest::UseMemoryRegistry();
-        if (db.url == nullptr) {
-            std::string url = std::getenv("LC_PG_URL");
-            url_ = url + (url.find('?') == std::string::npos ? "?" : "&") + "ApplicationName=lcas" + name;
-            const char* user = std::getenv("LC_PG_USER");
-            const char* password = std::getenv("LC_PG_PASSWORD");
-            login_ = user ? user : "";
-            password_ = password ? password : "";
-        } else {
-            url_ = db.url;
-            url_.replace(url_.find("%s"), 2, name);
-            login_ = db.login;
-        }
+        url_ = stmttest::UrlOf(db, name, "lcas");
+        stmttest::LoginOf(db, &login_, &password_);
         lchost_block_add_dbparm(block_, "Driver", db.driver, 0);
         lchost_block_add_dbparm(block_, "URL", url_.c_str(), 0);
         lchost_block_add_dbparm(block_, "Async", nullptr, 1);

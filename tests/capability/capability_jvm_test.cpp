@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "connection.h"
 #include "dbi/core/extension_block.h"
 #include "dbi/core/metadata.h"
 #include "dbi/requests/capability.h"
@@ -34,21 +35,10 @@ T Read(T value) {
     return value;
 }
 
-// One database the tests connect to.
-struct Database {
-    const char* name;    // how the cases name it
-    const char* driver;  // the JDBC driver class
-    const char* url;     // the URL with %s for the fixture's name (PostgreSQL: from the test script)
-    const char* login;   // the login id
-};
-
-const Database kDatabases[] = {
-    {"H2", "org.h2.Driver", "jdbc:h2:mem:lccap%s", "sa"},
-    {"HSQLDB", "org.hsqldb.jdbc.JDBCDriver", "jdbc:hsqldb:mem:lccap%s", "SA"},
-    {"Derby", "org.apache.derby.jdbc.EmbeddedDriver", "jdbc:derby:memory:lccap%s;create=true", ""},
-    {"SQLite", "org.sqlite.JDBC", "jdbc:sqlite:file:lccap%s?mode=memory", ""},
-    {"PostgreSQL", "org.postgresql.Driver", nullptr, nullptr},
-};
+using stmttest::Available;
+using stmttest::Database;
+using stmttest::kDatabases;
+using stmttest::SetProfileValue;
 
 // What a connection is made from besides its database.
 enum class Fixture {
@@ -76,49 +66,14 @@ enum class Host {
     kAppServer,  // inside the application server (asked after the connect)
 };
 
-// The host key under which the run-time's registry holds the profile overlay.
-const char kHostKey[] = LC_HOST_KEY_LOOMCRAFT;
-
-// True when the database is available here (PostgreSQL only under the test
-// script, which exports its URL).
-bool Available(const Database& db) { return db.url != nullptr || std::getenv("LC_PG_URL") != nullptr; }
-
-// The URL of a database for one fixture: each fixture gets a URL of its own,
-// since the profile overlay is keyed by the URL.
-std::string UrlOf(const Database& db, const char* fixture) {
-    if (db.url == nullptr) {
-        std::string url = std::getenv("LC_PG_URL");
-        return url + (url.find('?') == std::string::npos ? "?" : "&") + "ApplicationName=lccap" + fixture;
-    }
-    std::string url = db.url;
-    url.replace(url.find("%s"), 2, fixture);
-    return url;
-}
-
-// Writes one profile value into the in-memory registry.
-void SetProfileValue(const std::string& section, const char* key, const char* value) {
-    std::string path = std::string(kHostKey) + "\\lcjdbc\\" + section;
-    LCIText* text = nullptr;
-    ASSERT_GE(CreateLCIText(path.c_str(), &text), 0);
-    LCIKey* opened = nullptr;
-    int32_t hr = OpenLCIRegistryKey(kLciHkeyCurrentUser, text, kLciKeyAllAccess, &opened);
-    text->Release();
-    ASSERT_GE(hr, 0) << path;
-    LCIText* name = nullptr;
-    LCIText* data = nullptr;
-    CreateLCIText(key, &name);
-    CreateLCIText(value, &data);
-    EXPECT_GE(opened->SetValue(name, data), 0);
-    name->Release();
-    data->Release();
-    opened->Release();
-}
 
 // One connected block; disconnects when destroyed.
 class Connection {
 public:
     Connection(const Database& db, Fixture fixture) : block_(lchost_block_create(nullptr)) {
-        url_ = UrlOf(db, FixtureName(fixture));
+        // Each fixture gets a URL of its own, since the profile overlay is
+        // keyed by the URL.
+        url_ = stmttest::UrlOf(db, FixtureName(fixture), "lccap");
         lchost_block_add_dbparm(block_, "Driver", db.driver, 0);
         lchost_block_add_dbparm(block_, "URL", url_.c_str(), 0);
         if (fixture == Fixture::kDBParms) {
@@ -127,14 +82,7 @@ public:
             lchost_block_add_dbparm(block_, "FormatArgsAsExp", "NO", 0);
             lchost_block_add_dbparm(block_, "NumericFormat", "0.00", 0);
         }
-        if (db.login != nullptr) {
-            login_ = db.login;
-        } else {
-            const char* user = std::getenv("LC_PG_USER");
-            const char* password = std::getenv("LC_PG_PASSWORD");
-            login_ = user != nullptr ? user : "";
-            password_ = password != nullptr ? password : "";
-        }
+        stmttest::LoginOf(db, &login_, &password_);
         block_->LogId = &login_[0];
         block_->LogPass = &password_[0];
         lchost_set_hosted_by_app_server(0);

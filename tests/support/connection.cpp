@@ -28,9 +28,28 @@ const Database kDatabases[5] = {
 
 bool Available(const Database& db) { return db.url != nullptr || std::getenv("LC_PG_URL") != nullptr; }
 
-namespace {
+std::string UrlOf(const Database& db, const std::string& name, const char* tag) {
+    if (db.url == nullptr) {
+        std::string url = std::getenv("LC_PG_URL");
+        return url + (url.find('?') == std::string::npos ? "?" : "&") + "ApplicationName=" + tag + name;
+    }
+    std::string url = db.url;
+    url.replace(url.find("%s"), 2, name);
+    return url;
+}
 
-// Writes one profile value into the in-memory registry.
+void LoginOf(const Database& db, std::string* login, std::string* password) {
+    if (db.login != nullptr) {
+        *login = db.login;
+        password->clear();
+        return;
+    }
+    const char* user = std::getenv("LC_PG_USER");
+    const char* given = std::getenv("LC_PG_PASSWORD");
+    *login = user ? user : "";
+    *password = given ? given : "";
+}
+
 void SetProfileValue(const std::string& section, const std::string& key, const std::string& value) {
     std::string path = std::string(LC_HOST_KEY_LOOMCRAFT) + "\\lcjdbc\\" + section;
     LCIText* text = nullptr;
@@ -49,8 +68,6 @@ void SetProfileValue(const std::string& section, const std::string& key, const s
     opened->Release();
 }
 
-}  // namespace
-
 void UseMemoryRegistry() {
     static bool done = false;
     if (done) return;
@@ -64,18 +81,8 @@ Connection::Connection(const Database& db, const std::string& name,
                        const std::vector<std::pair<std::string, std::string>>& profile)
     : block_(lchost_block_create(nullptr)) {
     UseMemoryRegistry();
-    if (db.url == nullptr) {
-        std::string url = std::getenv("LC_PG_URL");
-        url_ = url + (url.find('?') == std::string::npos ? "?" : "&") + "ApplicationName=lcst" + name;
-        const char* user = std::getenv("LC_PG_USER");
-        const char* password = std::getenv("LC_PG_PASSWORD");
-        login_ = user ? user : "";
-        password_ = password ? password : "";
-    } else {
-        url_ = db.url;
-        url_.replace(url_.find("%s"), 2, name);
-        login_ = db.login;
-    }
+    url_ = UrlOf(db, name);
+    LoginOf(db, &login_, &password_);
     // A key "section/key" goes into that section, any other into the URL's.
     for (const auto& p : profile) {
         std::size_t slash = p.first.find('/');

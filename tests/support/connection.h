@@ -26,6 +26,20 @@ extern const Database kDatabases[5];
 // True when the database can be reached here (PostgreSQL only with LC_PG_URL).
 bool Available(const Database& db);
 
+// The URL of `db` for a connection named `name`: the database's own URL with
+// `name` for its %s; for PostgreSQL the test script's (LC_PG_URL) with the
+// application name `tag` followed by `name`, so that the server's sessions
+// tell the tests apart.
+std::string UrlOf(const Database& db, const std::string& name, const char* tag = "lcst");
+
+// The login id and password of `db`: its own login id and no password; for
+// PostgreSQL the test script's (LC_PG_USER, LC_PG_PASSWORD, "" when unset).
+void LoginOf(const Database& db, std::string* login, std::string* password);
+
+// Writes one profile value into the in-memory registry: `key` in the section
+// `section` of the interface's profile under the host's key.
+void SetProfileValue(const std::string& section, const std::string& key, const std::string& value);
+
 // A field's value as a copy: packed fields bind no reference.
 template <typename T>
 T Read(T value) {
