@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <algorithm>
 #include <cstring>
 #include <ostream>
@@ -12,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "connection.h"
 #include "dbi/core/error.h"
 #include "dbi/core/hresult.h"
 #include "dbi/core/javabridge.h"
@@ -208,11 +208,8 @@ TEST(ConstantTables, LoadOncePerProcessWhileOtherThreadsWait) {
 
 // One driver and what its metadata is measured to answer.
 struct DriverCase {
-    const char* Name;         // test name
-    const char* Driver;       // the driver class
-    const char* Url;          // the connection URL
-    const char* Login;        // login id ("" none)
-    const char* Password;     // password ("" none)
+    const stmttest::Database* Db;  // the driver, with its URL and login
+    const char* Url;          // a URL of the test's own; null: the database's, named "meta"
     const char* Product;      // getDatabaseProductName
     const char* LevelSet;     // the level set the syntax object chooses
     int32_t IdentifierCase;   // GetIdentifierCase
@@ -221,7 +218,7 @@ struct DriverCase {
 };
 
 // Names a case in test output.
-void PrintTo(const DriverCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const DriverCase& c, std::ostream* os) { *os << c.Db->name; }
 
 class DriverMetaData : public ::testing::TestWithParam<DriverCase> {
 protected:
@@ -230,11 +227,14 @@ protected:
 
 TEST_P(DriverMetaData, AnswersThroughTheWrapper) {
     const DriverCase& c = GetParam();
-    Session session(c.Driver, c.Url, c.Login, c.Password);
+    const std::string url = c.Url != nullptr ? c.Url : stmttest::UrlOf(*c.Db, "meta");
+    std::string login, password;
+    stmttest::LoginOf(*c.Db, &login, &password);
+    Session session(c.Db->driver, url.c_str(), login.c_str(), password.c_str());
     ASSERT_NE(session.Meta(), nullptr) << session.Error();
     CLCJdbcDatabaseMetaData* meta = session.Meta();
     EXPECT_STREQ(meta->ProductName(), c.Product);
-    EXPECT_EQ(std::string(c.Url).rfind(meta->Url(), 0), 0u) << meta->Url();  // Derby drops ";create=true"
+    EXPECT_EQ(url.rfind(meta->Url(), 0), 0u) << meta->Url();  // Derby drops ";create=true"
     EXPECT_STRNE(meta->DriverName(), "");
 
     int32_t identifierCase = -1;
@@ -262,7 +262,7 @@ TEST_P(DriverMetaData, AnswersThroughTheWrapper) {
     std::printf("[ measured ] %s: product \"%s\", driver \"%s\", user \"%s\", identifier case %d, "
                 "quote %s, max table %d column %d schema %d catalog %d, procedures %d, outer "
                 "joins %d\n",
-                c.Name, meta->ProductName(), meta->DriverName(), user, identifierCase, quote,
+                c.Db->name, meta->ProductName(), meta->DriverName(), user, identifierCase, quote,
                 table, column, schema, catalog, procedures, outer);
 
     CLCJdbcSyntax syntax(nullptr, meta);
@@ -280,7 +280,7 @@ TEST_P(DriverMetaData, AnswersThroughTheWrapper) {
     char** again = nullptr;
     EXPECT_EQ(meta->GetFunctionList(&again), kDbiOk);
     EXPECT_EQ(again, list);  // built once, kept by the metadata object
-    std::printf("[ measured ] %s: %zu functions, first %s, last %s\n", c.Name, names.size(),
+    std::printf("[ measured ] %s: %zu functions, first %s, last %s\n", c.Db->name, names.size(),
                 names.front().c_str(), names.back().c_str());
 
     std::vector<std::pair<std::string, int>> rows;
@@ -289,7 +289,7 @@ TEST_P(DriverMetaData, AnswersThroughTheWrapper) {
     bool found = false;
     for (const auto& r : rows) found = found || r.first == c.SomeType;
     EXPECT_TRUE(found) << c.SomeType;
-    std::printf("[ measured ] %s: %zu type rows\n", c.Name, rows.size());
+    std::printf("[ measured ] %s: %zu type rows\n", c.Db->name, rows.size());
 
     int32_t code = -1;
     EXPECT_EQ(meta->MapProcedureColumnType(5, &code), kDbiOk);  // procedureColumnReturn
@@ -308,30 +308,30 @@ TEST_P(DriverMetaData, AnswersThroughTheWrapper) {
     EXPECT_NE(meta->LastErrorText(), nullptr);
 }
 
+// The embedded databases of the shared table (H2, HSQLDB, Derby, SQLite in
+// its order); SQLite on a private in-memory database of its own.
 const DriverCase kDrivers[] = {
-    {"H2", "org.h2.Driver", "jdbc:h2:mem:lcmeta", "sa", "", "H2", "CORE_SYNTAX", 2, "ABS()",
+    {&stmttest::kDatabases[0], nullptr, "H2", "CORE_SYNTAX", 2, "ABS()", "INTEGER"},
+    {&stmttest::kDatabases[1], nullptr, "HSQL Database Engine", "EXTENDED_SYNTAX", 2, "ABS()",
      "INTEGER"},
-    {"HSQLDB", "org.hsqldb.jdbc.JDBCDriver", "jdbc:hsqldb:mem:lcmeta", "SA", "",
-     "HSQL Database Engine", "EXTENDED_SYNTAX", 2, "ABS()", "INTEGER"},
-    {"Derby", "org.apache.derby.jdbc.EmbeddedDriver", "jdbc:derby:memory:lcmeta;create=true", "",
-     "", "Apache Derby", "MINIMUM_SYNTAX", 2, "ABS()", "INTEGER"},
-    {"SQLite", "org.sqlite.JDBC", "jdbc:sqlite::memory:", "", "", "SQLite", "CORE_SYNTAX", 5,
-     "DATE()", "INTEGER"},
+    {&stmttest::kDatabases[2], nullptr, "Apache Derby", "MINIMUM_SYNTAX", 2, "ABS()", "INTEGER"},
+    {&stmttest::kDatabases[3], "jdbc:sqlite::memory:", "SQLite", "CORE_SYNTAX", 5, "DATE()",
+     "INTEGER"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Drivers, DriverMetaData, ::testing::ValuesIn(kDrivers),
                          [](const ::testing::TestParamInfo<DriverCase>& info) {
-                             return std::string(info.param.Name);
+                             return std::string(info.param.Db->name);
                          });
 
 TEST(PostgreSqlMetaData, AnswersOfTheLocalServer) {
-    const char* url = std::getenv("LC_PG_URL");
-    const char* user = std::getenv("LC_PG_USER");
-    const char* password = std::getenv("LC_PG_PASSWORD");
-    if (url == nullptr || user == nullptr || password == nullptr)
-        GTEST_SKIP() << "LC_PG_URL, LC_PG_USER and LC_PG_PASSWORD are not set";
+    const stmttest::Database& pg = stmttest::kDatabases[4];
+    if (!stmttest::Available(pg)) GTEST_SKIP() << "LC_PG_URL is not set: no PostgreSQL server";
+    const std::string url = stmttest::UrlOf(pg, "meta");
+    std::string user, password;
+    stmttest::LoginOf(pg, &user, &password);
     lcreg_use_memory();
-    Session session("org.postgresql.Driver", url, user, password);
+    Session session(pg.driver, url.c_str(), user.c_str(), password.c_str());
     ASSERT_NE(session.Meta(), nullptr) << session.Error();
     CLCJdbcDatabaseMetaData* meta = session.Meta();
     EXPECT_STREQ(meta->ProductName(), "PostgreSQL");
@@ -354,7 +354,7 @@ TEST(PostgreSqlMetaData, AnswersOfTheLocalServer) {
     EXPECT_FALSE(rows.empty());
     char name[256];
     EXPECT_EQ(meta->getUserName(name, sizeof name), kDbiOk);
-    EXPECT_STREQ(name, user);
+    EXPECT_STREQ(name, user.c_str());
     std::printf("[ measured ] PostgreSQL: identifier case %d, quote %s, max table %d column %d, "
                 "core %d, extended %d, level set %s, %zu functions, %zu type rows\n",
                 identifierCase, quote, table, column, core, extended, syntax.LevelSet(),
