@@ -7,13 +7,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "../profile/key_support.h"
+#include "connection.h"
 #include "dbi/core/command.h"
 #include "dbi/core/error.h"
 #include "dbi/core/error_text.h"
@@ -35,45 +35,32 @@ T Read(T value) {
     return value;
 }
 
-std::string Env(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
-
 std::string Upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
-// One driver and what the tests expect of it.
+// One database of the shared table and what the tests expect of it.
 struct Driver {
-    std::string name;        // for messages
-    std::string driver;      // driver class
-    std::string url;         // "%s" is replaced by a database name or file
-    std::string login;       // "" for none
-    std::string password;    // "" for none
-    bool upper;              // stores identifiers in upper case
-    bool schemas;            // has owners
-    bool procedures;         // answers supportsStoredProcedures true
-    std::string echo;        // a template that answers &ObjectName back
+    std::string name;              // for messages: the database's name
+    const stmttest::Database* db;  // driver class, URL and login
+    const char* login;             // a login id of this test's own ("" for none); null: the database's
+    bool upper;                    // stores identifiers in upper case
+    bool schemas;                  // has owners
+    bool procedures;               // answers supportsStoredProcedures true
+    std::string echo;              // a template that answers &ObjectName back
 };
 
+// The databases of the shared table in its order; H2 logs in with no login id.
 std::vector<Driver> Drivers() {
+    const stmttest::Database* db = stmttest::kDatabases;
     std::vector<Driver> drivers = {
-        {"H2", "org.h2.Driver", "jdbc:h2:mem:%s", "", "", true, true, false,
-         "select ''&ObjectName''"},
-        {"HSQLDB", "org.hsqldb.jdbc.JDBCDriver", "jdbc:hsqldb:mem:%s", "SA", "", true, true, true,
-         "select ''&ObjectName'' from (values(0))"},
-        {"Derby", "org.apache.derby.jdbc.EmbeddedDriver", "jdbc:derby:memory:%s;create=true", "", "",
-         true, true, true, "values ''&ObjectName''"},
-        {"SQLite", "org.sqlite.JDBC", "jdbc:sqlite:%s", "", "", false, false, false,
-         "select ''&ObjectName''"},
+        {db[0].name, &db[0], "", true, true, false, "select ''&ObjectName''"},
+        {db[1].name, &db[1], nullptr, true, true, true, "select ''&ObjectName'' from (values(0))"},
+        {db[2].name, &db[2], nullptr, true, true, true, "values ''&ObjectName''"},
+        {db[3].name, &db[3], nullptr, false, false, false, "select ''&ObjectName''"},
+        {db[4].name, &db[4], nullptr, false, true, true, "select ''&ObjectName''"},
     };
-    std::string pg = Env("LC_PG_URL");
-    if (!pg.empty()) {
-        drivers.push_back({"PostgreSQL", "org.postgresql.Driver", pg, Env("LC_PG_USER"),
-                           Env("LC_PG_PASSWORD"), false, true, true, "select ''&ObjectName''"});
-    }
     return drivers;
 }
 
@@ -85,16 +72,11 @@ std::string Unique(const char* stem) {
 
 // The URL of a database of its own for `d` (SQLite: a fresh file).
 std::string UrlOf(const Driver& d) {
-    std::string url = d.url;
-    size_t at = url.find("%s");
-    if (at == std::string::npos) return url;
     std::string name = Unique("lcj");
-    if (d.name == "SQLite") {
-        name = std::string(LC_TEST_BINARY_DIR) + "/" + name + ".db";
-        std::remove(name.c_str());
-    }
-    url.replace(at, 2, name);
-    return url;
+    if (d.name != "SQLite") return stmttest::UrlOf(*d.db, name);
+    name = std::string(LC_TEST_BINARY_DIR) + "/" + name + ".db";
+    std::remove(name.c_str());
+    return "jdbc:sqlite:" + name;
 }
 
 // A block that connects through LC_DB_Rout and disconnects at its end.
@@ -114,11 +96,11 @@ struct Block {
     bool Connect(const Driver& d, const std::string& url,
                  const std::vector<std::pair<std::string, std::string>>& parms = {}) {
         lchost_block_clear_dbparms(tb);
-        lchost_block_add_dbparm(tb, "Driver", d.driver.c_str(), 0);
+        lchost_block_add_dbparm(tb, "Driver", d.db->driver, 0);
         lchost_block_add_dbparm(tb, "URL", url.c_str(), 0);
         for (const auto& p : parms) lchost_block_add_dbparm(tb, p.first.c_str(), p.second.c_str(), 0);
-        login = d.login;
-        password = d.password;
+        stmttest::LoginOf(*d.db, &login, &password);
+        if (d.login != nullptr) login = d.login;
         tb->LogId = login.empty() ? nullptr : &login[0];
         tb->LogPass = password.empty() ? nullptr : &password[0];
         Run(35);
@@ -231,7 +213,7 @@ protected:
     }
 
     Driver d = GetParam();
-    std::string url = UrlOf(d);
+    std::string url;  // the database's URL, set when the test starts
     Block b;
     std::string own;  // the test's owner in the driver's case ("" without owners)
     std::string cat;  // a second owner holding tables named like the catalog's
@@ -242,6 +224,8 @@ protected:
     std::string Q(const std::string& owner) const { return d.schemas ? owner + "." : ""; }
 
     void SetUp() override {
+        if (!stmttest::Available(*d.db)) GTEST_SKIP() << d.name << ": LC_PG_URL is not set, no server to test on";
+        url = UrlOf(d);
         ASSERT_TRUE(b.Connect(d, url)) << d.name << ": " << b.tb->ErrorText;
         if (d.schemas) {
             own = Cased(Unique("lcj_own"));
