@@ -10,13 +10,13 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "connection.h"
 #include "dbi/core/command.h"
 #include "dbi/core/error.h"
 #include "dbi/core/error_text.h"
@@ -44,33 +44,25 @@ T Read(T value) {
     return value;
 }
 
-inline std::string Env(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
-
-// One driver and the column types the tests create on it.
+// One database of the shared table and the column types the tests create on it.
 struct Driver {
-    std::string name;      // for messages
-    std::string driver;    // driver class
-    std::string url;       // "%s" is replaced by a database name or file
-    std::string login;     // "" for none
-    std::string password;  // "" for none
-    std::string binary;    // a binary column type of at least 1000 bytes
-    std::string dbl;       // the double type
+    std::string name;                        // for messages: the database's name
+    const stmttest::Database* db = nullptr;  // driver class, URL and login
+    const char* login = nullptr;             // a login id of this test's own ("" for none); null: the database's
+    std::string binary;                      // a binary column type of at least 1000 bytes
+    std::string dbl;                         // the double type
 };
 
+// The databases of the shared table in its order; H2 logs in with no login id.
 inline std::vector<Driver> Drivers() {
+    const stmttest::Database* db = stmttest::kDatabases;
     std::vector<Driver> drivers = {
-        {"H2", "org.h2.Driver", "jdbc:h2:mem:%s", "", "", "VARBINARY(1000)", "DOUBLE PRECISION"},
-        {"HSQLDB", "org.hsqldb.jdbc.JDBCDriver", "jdbc:hsqldb:mem:%s", "SA", "", "VARBINARY(1000)", "DOUBLE"},
-        {"Derby", "org.apache.derby.jdbc.EmbeddedDriver", "jdbc:derby:memory:%s;create=true", "", "",
-         "VARCHAR(1000) FOR BIT DATA", "DOUBLE"},
-        {"SQLite", "org.sqlite.JDBC", "jdbc:sqlite:%s", "", "", "BLOB", "DOUBLE"},
+        {db[0].name, &db[0], "", "VARBINARY(1000)", "DOUBLE PRECISION"},
+        {db[1].name, &db[1], nullptr, "VARBINARY(1000)", "DOUBLE"},
+        {db[2].name, &db[2], nullptr, "VARCHAR(1000) FOR BIT DATA", "DOUBLE"},
+        {db[3].name, &db[3], nullptr, "BLOB", "DOUBLE"},
+        {db[4].name, &db[4], nullptr, "BYTEA", "DOUBLE PRECISION"},
     };
-    std::string pg = Env("LC_PG_URL");
-    drivers.push_back({"PostgreSQL", "org.postgresql.Driver", pg, Env("LC_PG_USER"), Env("LC_PG_PASSWORD"),
-                       "BYTEA", "DOUBLE PRECISION"});
     return drivers;
 }
 
@@ -82,16 +74,11 @@ inline std::string Unique(const char* stem) {
 
 // The URL of a database of its own for `d` (SQLite: a fresh file).
 inline std::string UrlOf(const Driver& d) {
-    std::string url = d.url;
-    size_t at = url.find("%s");
-    if (at == std::string::npos) return url;
     std::string name = Unique("lck");
-    if (d.name == "SQLite") {
-        name = std::string(LC_TEST_BINARY_DIR) + "/" + name + ".db";
-        std::remove(name.c_str());
-    }
-    url.replace(at, 2, name);
-    return url;
+    if (d.name != "SQLite") return stmttest::UrlOf(*d.db, name);
+    name = std::string(LC_TEST_BINARY_DIR) + "/" + name + ".db";
+    std::remove(name.c_str());
+    return "jdbc:sqlite:" + name;
 }
 
 // A block that connects through LC_DB_Rout and disconnects at its end.
@@ -121,11 +108,11 @@ struct Block {
     }
     bool Connect(const Driver& d) {
         lchost_block_clear_dbparms(tb);
-        lchost_block_add_dbparm(tb, "Driver", d.driver.c_str(), 0);
+        lchost_block_add_dbparm(tb, "Driver", d.db->driver, 0);
         std::string url = UrlOf(d);
         lchost_block_add_dbparm(tb, "URL", url.c_str(), 0);
-        login = d.login;
-        password = d.password;
+        stmttest::LoginOf(*d.db, &login, &password);
+        if (d.login != nullptr) login = d.login;
         tb->LogId = login.empty() ? nullptr : &login[0];
         tb->LogPass = password.empty() ? nullptr : &password[0];
         Run(35);

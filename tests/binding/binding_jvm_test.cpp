@@ -53,7 +53,7 @@ class Binding : public ::testing::TestWithParam<Driver> {
 protected:
     void SetUp() override {
         const Driver& d = GetParam();
-        if (d.url.empty()) GTEST_SKIP() << "LC_PG_URL is not set";
+        if (!stmttest::Available(*d.db)) GTEST_SKIP() << "LC_PG_URL is not set";
         ASSERT_TRUE(b.Connect(d)) << b.tb->ErrorText;
         table = lctest::Unique("lcbind");
         std::string ddl = "create table " + table + " (";
