@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "connection.h"
 #include "dbi/core/error.h"
 #include "dbi/core/error_text.h"
 #include "dbi/core/ptrlist.h"
@@ -23,19 +24,22 @@ using bridgetest::Session;
 
 namespace {
 
+// One in-process database of the shared table and what this test keeps of its own.
 struct Driver {
     const char* name;
-    const char* driver;
-    const char* url;    // an in-memory database; %s is replaced by a name per test
-    const char* login;  // login id, "" for none
+    const stmttest::Database* db;  // driver class, URL and login
+    const char* url;        // a URL of this test's own; null: the database's, an in-memory one per test
+    const char* login;      // a login id of this test's own ("" for none); null: the database's
     const char* long_text;  // a character type whose length the driver reports as 0 or above 32767
 };
 
+// The embedded databases of the shared table in its order; H2 logs in with
+// no login id, SQLite runs on a private in-memory database.
 const Driver kDrivers[] = {
-    {"H2", "org.h2.Driver", "jdbc:h2:mem:%s", "", "varchar"},
-    {"HSQLDB", "org.hsqldb.jdbc.JDBCDriver", "jdbc:hsqldb:mem:%s", "SA", "varchar(100000)"},
-    {"Derby", "org.apache.derby.jdbc.EmbeddedDriver", "jdbc:derby:memory:%s;create=true", "", "clob"},
-    {"SQLite", "org.sqlite.JDBC", "jdbc:sqlite::memory:", "", "text"},
+    {stmttest::kDatabases[0].name, &stmttest::kDatabases[0], nullptr, "", "varchar"},
+    {stmttest::kDatabases[1].name, &stmttest::kDatabases[1], nullptr, nullptr, "varchar(100000)"},
+    {stmttest::kDatabases[2].name, &stmttest::kDatabases[2], nullptr, nullptr, "clob"},
+    {stmttest::kDatabases[3].name, &stmttest::kDatabases[3], "jdbc:sqlite::memory:", nullptr, "text"},
 };
 
 std::string Upper(std::string s) {
@@ -62,13 +66,14 @@ protected:
         const Driver& d = GetParam();
         std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::string db = "db" + std::to_string(++counter_);
-        char url[256];
-        std::snprintf(url, sizeof url, d.url, db.c_str());
-        url_ = url;
+        url_ = d.url != nullptr ? d.url : stmttest::UrlOf(*d.db, db);
+        std::string login, password;
+        stmttest::LoginOf(*d.db, &login, &password);
+        if (d.login != nullptr) login = d.login;
         session_ = std::make_unique<Session>();
         ASSERT_TRUE(session_->valid());
-        int rc = *d.login ? session_->Create(d.driver, url_.c_str(), d.login, "")
-                          : session_->Create(d.driver, url_.c_str());
+        int rc = !login.empty() ? session_->Create(d.db->driver, url_.c_str(), login.c_str(), password.c_str())
+                                : session_->Create(d.db->driver, url_.c_str());
         ASSERT_EQ(rc, 0) << (session_->Error() ? Report(session_->Error().get()).text : "no error");
     }
     void TearDown() override { session_.reset(); }
@@ -142,7 +147,7 @@ TEST_P(Drivers, JavaExceptionOfTheDriverIsKindMinusOne) {
 
 TEST_P(Drivers, BadPropertiesTextIsKindOne) {
     Session other;
-    ASSERT_NE(other.Create(GetParam().driver, url_.c_str(), "user=SA;lonely"), 0);
+    ASSERT_NE(other.Create(GetParam().db->driver, url_.c_str(), "user=SA;lonely"), 0);
     Reported r = Report(other.Error().get());
     EXPECT_EQ(r.code, 999);
     EXPECT_EQ(r.text, "Non SQL Error : Bad Properties text: entry 2 is not of the form key=value");
