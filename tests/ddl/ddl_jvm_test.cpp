@@ -5,12 +5,12 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "connection.h"
 #include "dbi/core/command.h"
 #include "dbi/core/error.h"
 #include "dbi/core/error_text.h"
@@ -34,16 +34,17 @@ T Read(T value) {
     return value;
 }
 
-// One in-process driver.
+// One database of the shared table and what the tests expect of it.
 struct Driver {
-    std::string name;    // for messages
-    std::string driver;  // driver class
-    std::string url;     // "%s" is replaced by a database name
-    std::string login;   // "" for none
-    std::string owner;   // the schema the test's table goes into
-    bool indexTemplate;  // its grammar level has a "CreateIndex" template
-    std::string password = "";  // "" for none
+    std::string name;              // for messages: the database's name
+    const stmttest::Database* db;  // driver class, URL and login
+    const char* login;             // a login id of this test's own ("" for none); null: the database's
+    std::string owner;             // the schema the test's table goes into
+    bool indexTemplate;            // its grammar level has a "CreateIndex" template
 };
+
+// The databases of the shared table in its order; H2 logs in with no login id.
+const stmttest::Database* const kDb = stmttest::kDatabases;
 
 std::string Unique(const char* stem) {
     static int counter = 0;
@@ -66,14 +67,12 @@ struct Block {
         return LC_DB_Rout(tb);
     }
     bool Connect(const Driver& d) {
-        std::string url = d.url;
-        const size_t at = url.find("%s");
-        if (at != std::string::npos) url.replace(at, 2, Unique("ddl"));
-        lchost_block_add_dbparm(tb, "Driver", d.driver.c_str(), 0);
+        const std::string url = stmttest::UrlOf(*d.db, Unique("ddl"));
+        lchost_block_add_dbparm(tb, "Driver", d.db->driver, 0);
         lchost_block_add_dbparm(tb, "URL", url.c_str(), 0);
-        login = d.login;
+        stmttest::LoginOf(*d.db, &login, &password);
+        if (d.login != nullptr) login = d.login;
         tb->LogId = login.empty() ? nullptr : &login[0];
-        password = d.password;
         tb->LogPass = password.empty() ? nullptr : &password[0];
         Run(35);
         return tb->Extension != nullptr && Read(tb->ReturnCode) == 0;
@@ -221,32 +220,28 @@ TEST_P(DdlOnDrivers, CreateIndexAndDropRunOnTheConnection) {
 }
 
 INSTANTIATE_TEST_SUITE_P(InProcess, DdlOnDrivers,
-                         ::testing::Values(Driver{"H2", "org.h2.Driver", "jdbc:h2:mem:%s", "", "PUBLIC", true},
-                                           Driver{"HSQLDB", "org.hsqldb.jdbc.JDBCDriver",
-                                                  "jdbc:hsqldb:mem:%s", "SA", "PUBLIC", true},
-                                           Driver{"Derby", "org.apache.derby.jdbc.EmbeddedDriver",
-                                                  "jdbc:derby:memory:%s;create=true", "", "APP", true}),
+                         ::testing::Values(Driver{kDb[0].name, &kDb[0], "", "PUBLIC", true},
+                                           Driver{kDb[1].name, &kDb[1], nullptr, "PUBLIC", true},
+                                           Driver{kDb[2].name, &kDb[2], nullptr, "APP", true}),
                          [](const ::testing::TestParamInfo<Driver>& info) { return info.param.name; });
 
-// Drivers for the column types: the in-process ones, and PostgreSQL when
-// LC_PG_URL is set.
+// Drivers for the column types: the in-process ones, and PostgreSQL (which
+// skips when LC_PG_URL is not set).
 std::vector<Driver> TypeDrivers() {
-    std::vector<Driver> out = {
-        {"H2", "org.h2.Driver", "jdbc:h2:mem:%s", "", "PUBLIC", true},
-        {"HSQLDB", "org.hsqldb.jdbc.JDBCDriver", "jdbc:hsqldb:mem:%s", "SA", "PUBLIC", true},
-        {"Derby", "org.apache.derby.jdbc.EmbeddedDriver", "jdbc:derby:memory:%s;create=true", "", "APP", true},
+    return {
+        {kDb[0].name, &kDb[0], "", "PUBLIC", true},
+        {kDb[1].name, &kDb[1], nullptr, "PUBLIC", true},
+        {kDb[2].name, &kDb[2], nullptr, "APP", true},
+        {kDb[4].name, &kDb[4], nullptr, "public", true},
     };
-    const char* url = std::getenv("LC_PG_URL");
-    if (url != nullptr && url[0] != 0) {
-        const char* user = std::getenv("LC_PG_USER");
-        const char* password = std::getenv("LC_PG_PASSWORD");
-        out.push_back({"PostgreSQL", "org.postgresql.Driver", url, user ? user : "", "public", true,
-                       password ? password : ""});
-    }
-    return out;
 }
 
-class ColumnTypesOnDrivers : public ::testing::TestWithParam<Driver> {};
+class ColumnTypesOnDrivers : public ::testing::TestWithParam<Driver> {
+protected:
+    void SetUp() override {
+        if (!stmttest::Available(*GetParam().db)) GTEST_SKIP() << "LC_PG_URL is not set: no PostgreSQL server";
+    }
+};
 
 // Integer columns that are not auto-increment find a type on drivers that list
 // their integer types only as able to auto-increment, and character columns
