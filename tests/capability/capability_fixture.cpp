@@ -22,6 +22,7 @@
 #include "runcore/lcikey.h"
 #include "runcore/lcitext.h"
 #include "runcore/registry.h"
+#include "tests/support/registry_value.h"
 
 namespace capfix {
 
@@ -88,23 +89,8 @@ void DefineStatic(FakeJni& fake, const char* cls, const char* name, const char* 
 
 // Writes the fixture's overlay into the in-memory registry under its path.
 void WriteOverlay(const Fixture& fixture, const std::string& path) {
-    for (const Value& value : fixture.overlay) {
-        std::string keyPath = path + "\\lcjdbc\\" + value.section;
-        LCIText* text = nullptr;
-        ASSERT_GE(CreateLCIText(keyPath.c_str(), &text), 0);
-        LCIKey* key = nullptr;
-        int32_t opened = OpenLCIRegistryKey(kLciHkeyCurrentUser, text, kLciKeyAllAccess, &key);
-        text->Release();
-        ASSERT_GE(opened, 0) << keyPath;
-        LCIText* name = nullptr;
-        LCIText* data = nullptr;
-        CreateLCIText(value.key, &name);
-        CreateLCIText(value.text, &data);
-        EXPECT_GE(key->SetValue(name, data), 0) << value.key;
-        name->Release();
-        data->Release();
-        key->Release();
-    }
+    for (const Value& value : fixture.overlay)
+        lctest::WriteRegistryValue(path + "\\lcjdbc\\" + value.section, value.key, value.text);
 }
 
 // The stand-in connect step: builds the ExtensionBlock from the current

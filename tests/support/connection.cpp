@@ -15,6 +15,7 @@
 #include "runcore/lcitext.h"
 #include "runcore/list.h"
 #include "runcore/registry.h"
+#include "tests/support/registry_value.h"
 
 namespace stmttest {
 
@@ -51,21 +52,8 @@ void LoginOf(const Database& db, std::string* login, std::string* password) {
 }
 
 void SetProfileValue(const std::string& section, const std::string& key, const std::string& value) {
-    std::string path = std::string(LC_HOST_KEY_LOOMCRAFT) + "\\lcjdbc\\" + section;
-    LCIText* text = nullptr;
-    ASSERT_GE(CreateLCIText(path.c_str(), &text), 0);
-    LCIKey* opened = nullptr;
-    int32_t hr = OpenLCIRegistryKey(kLciHkeyCurrentUser, text, kLciKeyAllAccess, &opened);
-    text->Release();
-    ASSERT_GE(hr, 0) << path;
-    LCIText* name = nullptr;
-    LCIText* data = nullptr;
-    CreateLCIText(key.c_str(), &name);
-    CreateLCIText(value.c_str(), &data);
-    EXPECT_GE(opened->SetValue(name, data), 0);
-    name->Release();
-    data->Release();
-    opened->Release();
+    lctest::WriteRegistryValue(std::string(LC_HOST_KEY_LOOMCRAFT) + "\\lcjdbc\\" + section, key.c_str(),
+                               value.c_str());
 }
 
 void UseMemoryRegistry() {
