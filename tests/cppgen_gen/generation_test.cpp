@@ -421,7 +421,7 @@ TEST(GenerationPaths, LiteralsAreEscapedAndGuardsAreIdentifiers) {
     } literals[] = {
         {"d:\\bin", "d:\\\\bin"},
         {"a \"q\" b", "a \\\"q\\\" b"},
-        {"what??=", "what\\?\\?="},
+        {"what?\?=", "what\\?\\?="},
         {"tab\there\n", "tab\\011here\\012"},
         {"caf\xC3\xA9", "caf\xC3\xA9"},
     };
