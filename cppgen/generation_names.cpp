@@ -80,7 +80,8 @@ private:
         // The accessors name their class, which a parameter of its name hides.
         if (name == proxy_) Fail(what, name, "is the name of its proxy class");
         lcg::Ref<LCITypeDef> type;
-        if (message_.empty() && definition->GetTypeInfo(type.out()) >= 0) ClassType(type.get());
+        if (message_.empty() && definition->GetTypeInfo(type.out()) >= 0 && ClassType(type.get()))
+            CppType(what, "type", type.get());
     }
 
     // A class-typed value is written with the proxy that the C++ name of
@@ -111,7 +112,9 @@ private:
         if (lcg::IsBaseMember(name)) return Fail("the function " + script, name, "is a member of the proxies' base class");
         if (name == proxy_) return Fail("the function " + script, name, "is the name of its proxy class");
         lcg::Ref<LCITypeDef> returned;
-        if (definition->GetReturnType(returned.out()) >= 0 && !ClassType(returned.get())) return;
+        if (definition->GetReturnType(returned.out()) >= 0 &&
+            (!ClassType(returned.get()) || !CppType("the function " + script, "return type", returned.get())))
+            return;
         lcg::Ref<LCIVariableDefList> args;
         if (definition->GetArgumentList(args.out()) < 0 || !args) return;
         std::set<std::string> seen;
@@ -125,9 +128,31 @@ private:
             if (lcg::IsBodyName(argName)) return Fail(what, argName, "is a name of the generated code itself");
             if (!seen.insert(argName).second) return Fail(what, argName, "is the name of another argument");
             lcg::Ref<LCITypeDef> type;
-            if (arg->GetTypeInfo(type.out()) >= 0 && !ClassType(type.get())) return;
+            if (arg->GetTypeInfo(type.out()) >= 0 &&
+                (!ClassType(type.get()) ||
+                 !CppType("the argument " + Shown(argName) + " of " + script, "type", type.get())))
+                return;
             r = args->GetNext(arg.out());
         }
+    }
+
+    // True when values of `type` have a C++ type (a built-in type such as
+    // any has none): otherwise the files would hold a declaration without
+    // its type, and the failure is kept. `role` says what the type is to
+    // `what`.
+    bool CppType(const std::string& what, const char* role, LCITypeDef* type) {
+        LCCPPTypeNameMapper mapper;
+        LCIString* s = nullptr;
+        std::string cpp;
+        if (!type || lcg::TakeText(mapper.GetTypeName(type, &s), s, &cpp) >= 0) return true;
+        std::string name;
+        if (!Name(type, &name)) return true;  // the emitters report that failure
+        if (!message_.empty()) return false;
+        std::vector<char> text(what.size() + name.size() + 512);
+        std::snprintf(text.data(), text.size(), lcg::LoadText(lcg::kStrNoCppType).c_str(), what.c_str(), role,
+                      Shown(name).c_str());
+        message_ = text.data();
+        return false;
     }
 
     // The run-time name of a definition; false when it cannot be had (the

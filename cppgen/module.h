@@ -38,6 +38,7 @@ enum : unsigned {
     kStrCannotGenerate = 2036,       // a class or member has no complete C++ text
     kStrNotAnIdentifier = 2037,      // a name cannot be a C++ identifier of the proxies
     kStrCannotSave = 2038,           // a setting the settings text cannot hold
+    kStrNoCppType = 2039,            // a value's type has no C++ type
     kStrName = 3000,
     kStrDescription = 3001,
     kStrBeginning = 3002,

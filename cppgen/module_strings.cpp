@@ -31,6 +31,7 @@ const plat::StringEntry kStrings[] = {
     {kStrCannotOpen, "Cannot open the output file %s."},
     {kStrCannotGenerate, "Cannot generate the C++ text of %s (0x%08X)."},
     {kStrNotAnIdentifier, "Cannot generate %s: its name '%s' %s."},
+    {kStrNoCppType, "Cannot generate %s: its %s '%s' has no C++ type."},
     {kStrCannotSave, "The project settings are not saved: %s, which they cannot keep."},
     {kStrName, "C++"},
     {kStrDescription, "Loomcraft C++ Code Generator"},

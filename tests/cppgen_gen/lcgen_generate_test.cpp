@@ -66,17 +66,22 @@ TEST_F(LcgenGenerate, WritesBothFilesAndTheSettings) {
 }
 
 // A member whose C++ text cannot be completed (a type C++ has no name
-// for) fails the generation with the emitter's failure, naming the member.
+// for) fails the generation, naming the member and its type, before a
+// file is written: header and source of an earlier run stay as they were.
 TEST_F(LcgenGenerate, AMemberWithoutCppTextFailsAndIsNamed) {
     const std::string odd = std::string(LC_TEST_SOURCE_DIR) + "/../cppgen_emit/fixtures/proxy.desc";
+    WriteAll(In("p.h"), "// an earlier header\n");
+    WriteAll(In("p.cpp"), "// an earlier source\n");
     ProcessRun run = Lcgen({"--header", In("p.h"), "--source", In("p.cpp"), odd, "n_odd"});
     EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.output.find("C++ Generator: Cannot generate the C++ text of n_odd.ia_value (0x80043C00)."),
+    EXPECT_NE(run.output.find("C++ Generator: Cannot generate the variable n_odd.ia_value: its type 'any' has no C++ "
+                              "type.\n"),
               std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("generate 0x80043C00\n"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("status: Generation Complete"), std::string::npos) << run.output;
-    EXPECT_FALSE(fs::exists(In("p.cpp"))) << "the source step does not run after a failed header";
+    EXPECT_EQ(gen_test::ReadAll(In("p.h")), "// an earlier header\n");
+    EXPECT_EQ(gen_test::ReadAll(In("p.cpp")), "// an earlier source\n");
 }
 
 // A comment with every character the settings lines must carry comes back
@@ -189,6 +194,14 @@ const NameCase kRefusedNames[] = {
     {"enum e_a\n  item e_b = 1\nend\nenum e_b\n  item y = 1\nend\n"
      "class n_t : nonvisualobject\n  var e_a ie_a\n  var e_b ie_b\nend\n",
      "Cannot generate the enumeration e_b: its name 'e_b' is also an item of the enumeration e_a.", "", true},
+    // Types that have no C++ type, wherever a value of them stands.
+    {"  var any ia_x\n", "Cannot generate the variable n_t.ia_x: its type 'any' has no C++ type."},
+    {"  var any ia_x[2,3]\n", "Cannot generate the variable n_t.ia_x: its type 'any' has no C++ type."},
+    {"  function long of_f(long al_a, ref any aa_x[])\n",
+     "Cannot generate the argument aa_x of n_t.of_f: its type 'any' has no C++ type."},
+    {"  function any of_f(long al_a)\n", "Cannot generate the function n_t.of_f: its return type 'any' has no C++ type."},
+    {"  event long ue_e(any aa_x)\n  function long of_f(long al_a, readonly any aa_x)\n",
+     "Cannot generate the argument aa_x of n_t.of_f: its type 'any' has no C++ type."},
     // Nested classes of one inner name would share one proxy, as a
     // variable, an argument or a return type.
     {"class w_a`n_x : nonvisualobject\nend\nclass w_b`n_x : nonvisualobject\nend\n"
