@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "page_runner.h"
@@ -189,6 +192,38 @@ TEST(PluginStart, MissingRunTimeSettingShows1002AndLoadsNothing) {
     Transcript relative = RunPage("pages/basic.html", run);
     ExpectCleanEnd(relative);
     EXPECT_NE(relative.Find(StartMessage(pagetest::kText1002)), -1) << relative.Text();
+}
+
+// A run-time folder whose library is empty, not a library, or cut short (a
+// broken copy) shows 1002 and loads nothing: the system loader would map
+// the missing part of a cut library and the browser would die touching it.
+TEST(PluginStart, BrokenRunTimeLibraryShows1002) {
+    const std::string library = std::string(RUNCORE_DIR) + "/libruncore.so";
+    std::ifstream in(library, std::ios::binary);
+    std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(whole.size(), 65536u) << library;
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"text", "not a library\n"},
+        {"only its first page", whole.substr(0, 4096)},
+        {"cut inside its code", whole.substr(0, 65536)},
+    };
+    const std::string folder = std::string(LC_TEST_BINARY_DIR) + "/broken_runtime";
+    std::filesystem::create_directories(folder);
+    for (const Case& c : cases) {
+        std::ofstream(folder + "/libruncore.so", std::ios::binary | std::ios::trunc) << c.bytes;
+        PageRun run;
+        run.runtimeDir = false;
+        run.env = {{"LC_RUNTIME_DIR", folder}};
+        Transcript t = RunPage("pages/basic.html", run);
+        ExpectCleanEnd(t);
+        EXPECT_NE(t.Find(StartMessage(pagetest::kText1002)), -1) << c.name << "\n" << t.Text();
+        EXPECT_EQ(t.Find("runcore:"), -1) << c.name << "\n" << t.Text();
+    }
+    std::filesystem::remove_all(folder);
 }
 
 // Downloads that fail, and libraries from where code may not come from,
