@@ -98,6 +98,22 @@ bool Inside(const fs::path& folder, const fs::path& inner) {
     return bs.compare(0, as.size(), as) == 0;
 }
 
+// The key of a site as a browser compares it: the host in lower case,
+// without user information, without the scheme's default port.
+std::string SiteKey(const std::string& scheme, const std::string& authority) {
+    std::string host = Lower(authority.substr(authority.rfind('@') == std::string::npos
+                                                  ? 0
+                                                  : authority.rfind('@') + 1));
+    std::size_t colon = host.rfind(':');
+    if (colon != std::string::npos && host.find(']', colon) == std::string::npos) {
+        std::string port = host.substr(colon + 1);
+        while (port.size() > 1 && port[0] == '0') port.erase(0, 1);
+        if (port.empty() || (scheme == "https" && port == "443") || (scheme == "http" && port == "80"))
+            host.erase(colon);
+    }
+    return scheme + "://" + host;
+}
+
 }  // namespace
 
 namespace {
@@ -170,7 +186,7 @@ bool SiteMap::AddOrigin(const std::string& origin, const fs::path& folder) {
     if (!SplitUrl(origin, scheme, authority, path, tail) || (scheme != "http" && scheme != "https") ||
         authority.empty())
         return false;
-    origins_[scheme + "://" + Lower(authority)] = fs::absolute(folder);
+    origins_[SiteKey(scheme, authority)] = fs::absolute(folder);
     return true;
 }
 
@@ -202,7 +218,7 @@ bool SiteMap::Locate(const std::string& url, fs::path& file, std::string& proble
             return false;
         }
     } else {
-        auto it = origins_.find(scheme + "://" + Lower(authority));
+        auto it = origins_.find(SiteKey(scheme, authority));
         if (it == origins_.end()) {
             problem = "no such site";
             return false;

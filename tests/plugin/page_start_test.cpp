@@ -249,6 +249,8 @@ TEST(PluginStart, BadLibrariesRefuseTheStart) {
         {"../ out of the page's folder", "pages/escape.html", {}, "", failed},
         {"outside the plug-in file's folder", "pages/otherfolder.html", {}, "", folder},
         {"same https origin", "https://shop.test/same.html", {"--origin", shopSite}, "", ""},
+        {"same origin in other case, with its default port and a user", "https://SHOP.test:443/spelled.html",
+         {"--origin", shopSite}, "", ""},
         {"other origin", "https://shop.test/cdn.html", {"--origin", shopSite, "--origin", cdnSite}, "", origin},
         {"other origin listed", "https://shop.test/cdn.html", {"--origin", shopSite, "--origin", cdnSite},
          "https://cdn.test", ""},
