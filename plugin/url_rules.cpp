@@ -364,19 +364,27 @@ bool IsValidHeaderText(const char* headers) {
 bool BeginsWithHeaderLines(const void* data, std::uint32_t length) {
     const char* text = static_cast<const char*>(data);
     if (!text) return false;
+    // Read as leniently as a browser may: a line ends at LF, CRLF or a bare
+    // CR, and blanks may stand before a name and between it and its colon.
+    auto blank = [&](std::size_t i) { return i < length && (text[i] == ' ' || text[i] == '\t'); };
     std::size_t pos = 0;
     bool sawHeader = false;
     while (pos < length) {
-        const void* found = std::memchr(text + pos, '\n', length - pos);
-        if (!found) return false;  // no line ends: no header block
-        std::size_t end = static_cast<std::size_t>(static_cast<const char*>(found) - text);
-        std::size_t lineEnd = end > pos && text[end - 1] == '\r' ? end - 1 : end;
+        std::size_t lineEnd = pos;
+        while (lineEnd < length && text[lineEnd] != '\r' && text[lineEnd] != '\n') ++lineEnd;
+        if (lineEnd == length) return false;  // no line ends: no header block
+        std::size_t next = lineEnd + 1;
+        if (text[lineEnd] == '\r' && next < length && text[next] == '\n') ++next;
         if (lineEnd == pos) return sawHeader;  // an empty line after header lines
-        std::size_t colon = pos;
+        std::size_t name = pos;
+        while (blank(name)) ++name;
+        std::size_t colon = name;
         while (colon < lineEnd && IsTokenChar(text[colon])) ++colon;
-        if (colon == pos || colon >= lineEnd || text[colon] != ':') return false;
+        if (colon == name) return false;
+        while (blank(colon)) ++colon;
+        if (colon >= lineEnd || text[colon] != ':') return false;
         sawHeader = true;
-        pos = end + 1;
+        pos = next;
     }
     return false;
 }

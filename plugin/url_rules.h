@@ -59,9 +59,10 @@ bool IsNavigableUrl(const std::string& url);
 // Authorization, Referer, Proxy-*, Sec-* and the others a page may not set).
 bool IsValidHeaderText(const char* headers);
 
-// True when `data` begins with header lines ("Name: value", LF or CRLF
-// ended) followed by an empty line: sent without a header text, the browser
-// would take those lines for the request's headers.
+// True when `data` begins with header lines ("Name: value", ended by LF,
+// CRLF or a bare CR, blanks allowed around the name) followed by an empty
+// line: sent without a header text, the browser would take those lines for
+// the request's headers.
 bool BeginsWithHeaderLines(const void* data, std::uint32_t length);
 
 // True when the stream URL `streamUrl` is the element's source named by the
