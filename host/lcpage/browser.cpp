@@ -302,6 +302,12 @@ void Browser::Deliver(Instance& inst, const Request& request) {
         url = redirect->second;
         Say("redirect " + who + " " + url);
     }
+    if (options_.unreachableUrls.count(url) > 0) {
+        // The server was never reached: no stream, only the notification.
+        Say("unreachable " + who + " " + url);
+        if (request.notify) pluginFuncs_.urlnotify(&inst.npp, url.c_str(), NPRES_NETWORK_ERR, request.notifyData);
+        return;
+    }
     fs::path file;
     std::string problem;
     bool found = sites_.Locate(url, file, problem);

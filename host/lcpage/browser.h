@@ -62,6 +62,7 @@ struct Options {
     std::vector<std::string> order;      // delivery script tokens
     std::set<std::string> breakUrls;     // URLs whose streams break half-way
     std::set<std::string> stallUrls;     // URLs whose streams stay open after their bytes
+    std::set<std::string> unreachableUrls;  // URLs answered by a network error and no stream
     bool listOnly = false;               // print the page's EMBED elements and stop
     std::map<std::string, std::string> redirects;  // URL -> URL the server sends the request on to
     bool refusePosts = false;            // PostURLNotify answers an error

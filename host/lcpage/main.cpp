@@ -3,13 +3,15 @@
 // EMBED element and serves what the instances ask for, in the order given.
 //
 //   lcpage [--plugin PATH] [--origin ORIGIN=FOLDER]... [--order TOKENS]
-//          [--break URL]... [--stall URL]... [--redirect URL=URL]...
+//          [--break URL]... [--stall URL]... [--unreachable URL]...
+//          [--redirect URL=URL]...
 //          [--type URL=MIME]... [--refuse-posts] [--answers-as-files]
 //          [--chunk N] [--downloads FOLDER] [--keep-downloads]
 //          [--browser-version N] [--browser-size N] [--list] PAGE
 //
 // --stall leaves the URL's stream open after its bytes (no file, no end);
-// it is ended only after its instance is destroyed. --list prints the
+// it is ended only after its instance is destroyed. --unreachable answers a
+// request of the URL with a network error and no stream at all. --list prints the
 // page's EMBED elements as the HTML parser finds them, and loads nothing.
 //
 // TOKENS is a comma list, each token optionally prefixed "N:" for instance N:
@@ -30,7 +32,8 @@ namespace {
 
 int Usage() {
     std::cerr << "usage: lcpage [--plugin PATH] [--origin ORIGIN=FOLDER]... [--order TOKENS]\n"
-                 "              [--break URL]... [--stall URL]... [--redirect URL=URL]...\n"
+                 "              [--break URL]... [--stall URL]... [--unreachable URL]...\n"
+                 "              [--redirect URL=URL]...\n"
                  "              [--type URL=MIME]... [--refuse-posts] [--answers-as-files]\n"
                  "              [--chunk N] [--downloads FOLDER] [--keep-downloads]\n"
                  "              [--browser-version N] [--browser-size N] [--list] PAGE\n";
@@ -85,6 +88,8 @@ int main(int argc, char** argv) {
             options.breakUrls.insert(v);
         } else if (a == "--stall" && value(v)) {
             options.stallUrls.insert(v);
+        } else if (a == "--unreachable" && value(v)) {
+            options.unreachableUrls.insert(v);
         } else if (a == "--list") {
             options.listOnly = true;
         } else if (a == "--type" && value(v)) {
