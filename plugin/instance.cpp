@@ -175,17 +175,31 @@ void LCNETSCAPEPLUGIN::AddLibrary(const char* fileName, const char* url) {
 }
 
 void LCNETSCAPEPLUGIN::SetReceiver(UrlReceiver* receiver) {
-    if (receiver) receiver->AddRef();
-    UrlReceiver* previous = Receiver;
+    if (!receiver) return;
+    receiver->AddRef();
+    // Odd tags: never the address of a LIBRARY request, the other notify data.
+    receiver->RequestTag = reinterpret_cast<void*>((++RequestTags << 1) | 1);
+    receiver->NextPending = Receiver;
     Receiver = receiver;
-    if (previous) previous->Release();
 }
 
 void LCNETSCAPEPLUGIN::ForgetReceiver(UrlReceiver* receiver) {
-    if (receiver && Receiver == receiver) {
-        Receiver = nullptr;
-        receiver->Release();
+    for (UrlReceiver** at = &Receiver; receiver && *at; at = &(*at)->NextPending) {
+        if (*at == receiver) {
+            *at = receiver->NextPending;
+            receiver->NextPending = nullptr;
+            receiver->Release();
+            return;
+        }
     }
+}
+
+UrlReceiver* LCNETSCAPEPLUGIN::ReceiverOf(void* notifyData) const {
+    // A stream without notify data is taken for the answer of the newest request.
+    if (!notifyData) return Receiver;
+    for (UrlReceiver* r = Receiver; r; r = r->NextPending)
+        if (r->RequestTag == notifyData) return r;
+    return nullptr;
 }
 
 void LCNETSCAPEPLUGIN::CleanUp() {
@@ -197,9 +211,9 @@ void LCNETSCAPEPLUGIN::CleanUp() {
     }
     // Pending receivers drop their hold on the application's result objects
     // while the application still runs.
-    if (Receiver) {
-        UrlReceiver* receiver = Receiver;
-        Receiver = nullptr;
+    while (UrlReceiver* receiver = Receiver) {
+        Receiver = receiver->NextPending;
+        receiver->NextPending = nullptr;
         receiver->Release();
     }
     SettleOpenStreams();

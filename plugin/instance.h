@@ -76,10 +76,11 @@ public:
     // True while the application runs.
     bool Active() const { return Session != 0; }
 
-    // Makes `receiver` the current receiver (taking one reference) and drops
-    // the previous one's reference.
+    // Makes `receiver` the current receiver (taking one reference), tagged
+    // with a notify data of its own for its request. An older receiver stays
+    // awaited: its answer, known by that notify data, still reaches it.
     void SetReceiver(UrlReceiver* receiver);
-    // Drops the instance's reference on `receiver` when it is the current one.
+    // Drops the instance's reference on `receiver` when its answer is awaited.
     void ForgetReceiver(UrlReceiver* receiver);
 
     // Fields of the record; LibraryUrls, Link, SourceUrl, FailedDownloads,
@@ -110,7 +111,9 @@ public:
     std::int16_t ParamCount;           // the browser's argument count
     ContextServiceProvider* Provider;  // made once by the first start attempt that loads the run-time
     std::uint32_t KeepWindow;          // 1 after a fetch or post: the next withdrawal keeps the window
-    UrlReceiver* Receiver;             // current URL receiver (one reference), or null
+    UrlReceiver* Receiver;             // current URL receiver (one reference), or null; heads
+                                       // the awaited receivers, linked newest first
+    std::uintptr_t RequestTags;        // notify data tags handed out to fetches and posts
     InstanceLink* Link;                // shared with the services
     char* SourceUrl;                   // URL of the element's own source stream, once seen
     std::int32_t FailedDownloads;      // files that ended without a file name
@@ -132,7 +135,8 @@ private:
     void CloseLink(StreamLink* link);
     void SettleDownload(bool arrived, const char* fileName, const char* url);
     void SettleOpenStreams();
-    bool RefuseAnswerStream(const char* url);
+    bool RefuseAnswerStream(const char* url, UrlReceiver* receiver);
+    UrlReceiver* ReceiverOf(void* notifyData) const;
 };
 
 }  // namespace pagehost

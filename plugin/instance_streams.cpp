@@ -68,12 +68,12 @@ void LCNETSCAPEPLUGIN::SettleOpenStreams() {
     }
 }
 
-bool LCNETSCAPEPLUGIN::RefuseAnswerStream(const char* url) {
+bool LCNETSCAPEPLUGIN::RefuseAnswerStream(const char* url, UrlReceiver* receiver) {
     // The stream's URL is where the answer really came from, after any
     // redirect: it must pass the rule the request itself passed.
     if (SourceUrl && url && CheckOrigin(SourceUrl, url, TrustedOrigins()) == UrlVerdict::kAllowed)
         return false;
-    if (UrlReceiver* receiver = Receiver) {
+    if (receiver) {
         receiver->AddRef();
         receiver->Abandon();  // never delivered; the instance lets it go
         receiver->Release();
@@ -87,12 +87,17 @@ NPError LCNETSCAPEPLUGIN::NewStream(NPMIMEType type, NPStream* stream, std::uint
     if (!stream || !stype) return NPERR_GENERIC_ERROR;
     stream->pdata = nullptr;
     if (Active()) {
-        if (RefuseAnswerStream(stream->url)) return NPERR_GENERIC_ERROR;
+        // The answer of the request whose notify data the stream carries.
+        UrlReceiver* receiver = ReceiverOf(stream->notifyData);
+        if (RefuseAnswerStream(stream->url, receiver)) return NPERR_GENERIC_ERROR;
         StreamLink* link = OpenLink(stream);
         if (!link) return NPERR_OUT_OF_MEMORY_ERROR;
         link->kind = StreamLink::kAnswer;
-        link->receiver = Receiver;
-        if (Receiver) Receiver->AddRef();  // the stream's own reference
+        link->receiver = receiver;
+        if (receiver) {
+            receiver->AddRef();  // the stream's own reference
+            receiver->StreamOpened = true;
+        }
         *stype = NP_NORMAL;
         stream->pdata = link;
         return NPERR_NO_ERROR;
@@ -181,6 +186,14 @@ NPError LCNETSCAPEPLUGIN::DestroyStream(NPStream* stream, NPReason reason) {
 }
 
 void LCNETSCAPEPLUGIN::UrlNotify(NPReason, void* notifyData) {
+    // A fetch or post that ended without ever opening a stream has no answer.
+    UrlReceiver* receiver = notifyData ? ReceiverOf(notifyData) : nullptr;
+    if (receiver && !receiver->StreamOpened) {
+        receiver->AddRef();
+        receiver->Abandon();
+        receiver->Release();
+        return;
+    }
     // A LIBRARY request that ended without ever opening a stream failed.
     LibraryRequest* request = RequestOf(notifyData);
     if (!request || request->opened || request->settled || Active()) return;

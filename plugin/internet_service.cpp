@@ -73,8 +73,12 @@ LCResult InternetService::FetchUrl(void* session, const char* url, void* result)
     }
     instance->KeepWindow = 1;
     instance->SetReceiver(receiver);
-    return browser->geturl(instance->Npp, target.c_str(), nullptr) == NPERR_NO_ERROR ? LC_S_OK
-                                                                                     : LC_E_FAIL;
+    // With notify data the answer's stream is known as this request's, even
+    // when a later request is the current one by the time it arrives.
+    NPError e = browser->geturlnotify
+                    ? browser->geturlnotify(instance->Npp, target.c_str(), nullptr, receiver->RequestTag)
+                    : browser->geturl(instance->Npp, target.c_str(), nullptr);
+    return e == NPERR_NO_ERROR ? LC_S_OK : LC_E_FAIL;
 }
 
 LCResult InternetService::PostUrl(void* session, const char* url, const void* data,
@@ -112,7 +116,7 @@ LCResult InternetService::PostUrl(void* session, const char* url, const void* da
         body = built;
     }
     NPError e = browser->posturlnotify(instance->Npp, target.c_str(), nullptr, bodyLength, body,
-                                       false, nullptr);
+                                       false, receiver->RequestTag);
     std::free(built);
     return e == NPERR_NO_ERROR ? LC_S_OK : LC_E_FAIL;
 }

@@ -10,9 +10,10 @@
 namespace pagehost {
 
 UrlReceiver::UrlReceiver(void* session, const char* url, InternetService* service, void* result)
-    : Url(nullptr), Data(nullptr), Length(0), ResultObject(nullptr), Service(service),
-      RefCount(0), RuntimeModule(nullptr), Session(session), InsertRef(nullptr),
-      ClearRef(nullptr), Limit(ReceiveLimit()), Failed(false), Finished(false) {
+    : RequestTag(nullptr), StreamOpened(false), NextPending(nullptr), Url(nullptr), Data(nullptr),
+      Length(0), ResultObject(nullptr), Service(service), RefCount(0), RuntimeModule(nullptr),
+      Session(session), InsertRef(nullptr), ClearRef(nullptr), Limit(ReceiveLimit()), Failed(false),
+      Finished(false) {
     if (Service) Service->AddRef();
     if (url) {
         std::size_t n = std::strlen(url) + 1;

@@ -1,9 +1,9 @@
 // UrlReceiver: collects the answer of one fetch or post and hands it to the
 // application's result object when the answer is complete.
 //
-// The instance holds one reference while it is the current receiver, and
-// each stream that carries its answer holds another. An answer that ends
-// with an error, or grows past the receive cap, is never delivered.
+// The instance holds one reference while the answer is awaited, and each
+// stream that carries it holds another. An answer that ends with an error,
+// or grows past the receive cap, is never delivered.
 #ifndef LC_PLUGIN_URL_RECEIVER_H
 #define LC_PLUGIN_URL_RECEIVER_H
 
@@ -39,6 +39,14 @@ public:
     void Abandon();
     // True when the result object is held in the run-time.
     bool HasResultObject() const { return ResultObject != nullptr; }
+
+    // The instance's bookkeeping of the answers it awaits: the request's
+    // notify data, which the browser gives back on the answer's stream and
+    // in NPP_URLNotify; whether a stream of the answer has opened; the next
+    // older receiver still awaited.
+    void* RequestTag;
+    bool StreamOpened;
+    UrlReceiver* NextPending;
 
 protected:
     virtual ~UrlReceiver();

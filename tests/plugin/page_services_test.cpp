@@ -65,20 +65,48 @@ TEST(ContextServices, ServicesByNameInAnyCase) {
 
 // A fetch reaches the application's result object through "InternetData"
 // once its stream has ended; the reference to the result object is dropped.
+// With several requests awaiting their answers, each answer reaches its own
+// request's object, in whichever order the answers come.
 TEST(InternetService, FetchDeliversTheAnswer) {
-    Transcript t = RunSteps("fetch data.txt;fetch " + AppUrl("empty.txt"),
-                            {"--order", "rest,window,get3,get4"});
-    int fetch = t.Find("runcore: fetch data.txt object=result1 -> 0x00000000");
-    ASSERT_NE(fetch, -1) << t.Text();
-    // The second fetch replaced the first receiver before any answer came:
-    // both answers go to the newer one, which takes the first and is done.
-    EXPECT_TRUE(t.InOrder({"page: wrote 1 get3 bytes=23",
-                           "runcore: routine InternetData object=result2 args=1 length=23 "
-                           "data=\"orders: 3 open, 1 late\\n\" -> 0",
-                           "runcore: return value fetched", "runcore: reference to result2 dropped"}));
+    const std::string orders = "runcore: routine InternetData object=result1 args=1 length=23 "
+                               "data=\"orders: 3 open, 1 late\\n\" -> 0";
+    struct Case {
+        std::string steps;
+        const char* order;
+        const char* second;  // the stream of the second request
+        std::string answer;  // what the second request's object gets
+    } cases[] = {
+        {"fetch data.txt;fetch " + AppUrl("empty.txt"), "rest,window,get3,get4", "get4",
+         "object=result2 args=1 length=0 data=\"\" -> 0"},
+        {"fetch data.txt;fetch " + AppUrl("empty.txt"), "rest,window,get4,get3", "get4",
+         "object=result2 args=1 length=0 data=\"\" -> 0"},
+        {"fetch data.txt;post answer.txt x=1", "rest,window,post1,get3", "post1",
+         "object=result2 args=1 length=6 data=\"saved\\n\" -> 0"},
+    };
+    for (const Case& c : cases) {
+        Transcript t = RunSteps(c.steps, {"--order", c.order});
+        ASSERT_NE(t.Find("runcore: fetch data.txt object=result1 -> 0x00000000"), -1) << t.Text();
+        EXPECT_TRUE(t.InOrder({"page: wrote 1 get3 bytes=23", orders, "runcore: return value fetched",
+                               "runcore: reference to result1 dropped"}))
+            << c.order;
+        EXPECT_TRUE(t.InOrder({std::string("page: stream 1 ") + c.second + " ",
+                               "runcore: routine InternetData " + c.answer,
+                               "runcore: reference to result2 dropped"}))
+            << c.order;
+        EXPECT_EQ(t.Count("runcore: routine InternetData"), 2) << c.order << "\n" << t.Text();
+        EXPECT_NE(t.Find("runcore: application stopped; object references held: 0"), -1) << t.Text();
+    }
+}
+
+// A request the browser ends without any stream (its server was never
+// reached) has no answer: its receiver lets the result object go then, and
+// the next request is still answered.
+TEST(InternetService, RequestEndedWithoutAStreamIsReleased) {
+    Transcript t = RunSteps("fetch data.txt;fetch answer.txt", {"--unreachable", AppUrl("data.txt")});
+    EXPECT_TRUE(t.InOrder({"page: unreachable 1 get3", "runcore: reference to result1 dropped",
+                           "page: stream 1 get4",
+                           "runcore: routine InternetData object=result2 args=1 length=6 data=\"saved\\n\" -> 0"}));
     EXPECT_EQ(t.Count("runcore: routine InternetData"), 1) << t.Text();
-    EXPECT_NE(t.Find("runcore: reference to result1 dropped"), -1) << t.Text();
-    EXPECT_NE(t.Find("runcore: application stopped; object references held: 0"), -1) << t.Text();
 }
 
 TEST(InternetService, EmptyAnswerIsDeliveredWithZeroLength) {
