@@ -1,6 +1,7 @@
 #include "cppgen/settings.h"
 
 #include <cstdlib>
+#include <map>
 
 namespace lcg {
 
@@ -61,9 +62,13 @@ std::vector<std::string> FormatSettings(const SettingsValues& v) {
 namespace {
 
 // Applies one L value: every path empties, then each NAME%PATH entry sets
-// the path of the libraries named NAME exactly.
+// the path of the libraries named NAME exactly. Libraries of one name
+// (files of one name in different folders) take the entries of that name
+// in turn, as the save wrote them; the last such entry also sets every
+// library of the name left over, so one entry sets them all.
 void ApplyPaths(const std::string& value, SettingsValues& v) {
     for (auto& library : v.libraries) library.second.clear();
+    std::map<std::string, std::size_t> entries;  // entries of each name met so far
     std::size_t start = 0;
     for (;;) {
         std::size_t end = value.find(';', start);
@@ -71,8 +76,13 @@ void ApplyPaths(const std::string& value, SettingsValues& v) {
         std::size_t percent = entry.find('%');
         std::string name = entry.substr(0, percent);
         std::string path = percent == std::string::npos ? std::string() : entry.substr(percent + 1);
-        for (auto& library : v.libraries)
-            if (library.first == name) library.second = path;
+        std::size_t& earlier = entries[name];
+        std::size_t same = 0;  // libraries of the name before this one
+        for (auto& library : v.libraries) {
+            if (library.first != name) continue;
+            if (same++ >= earlier) library.second = path;
+        }
+        ++earlier;
         if (end == std::string::npos) break;
         start = end + 1;
     }

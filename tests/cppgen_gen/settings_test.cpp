@@ -86,6 +86,37 @@ TEST(Settings, DeploymentPathsGoToKnownLibrariesOnly) {
     EXPECT_EQ(v.libraries[1].second, "d:\\x") << "names match exactly, case counting";
 }
 
+// Libraries of one file name in different folders keep a path each
+// through a save and a load; fewer entries than libraries of the name set
+// the rest with the last entry, so one entry still sets them all.
+TEST(Settings, LibrariesOfOneNameKeepTheirOwnPaths) {
+    FakeSite site;
+    site.session.libraries = "C:\\a\\app.pbl;core.pbl;C:\\b\\app.pbl;D:\\c\\app.pbl";
+    GeneratorHolder g;
+    g->SetSite(&site);
+    const std::string text = "L\tapp.pbl%C:\\one;core.pbl%d:\\core;app.pbl%C:\\two;app.pbl%C:\\three\n";
+    ASSERT_EQ(Load(g.generator, text), 0);
+    lcg::SettingsValues v = g->Values();
+    ASSERT_EQ(v.libraries.size(), 4u);
+    const char* const each[] = {"C:\\one", "d:\\core", "C:\\two", "C:\\three"};
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(v.libraries[i].second, each[i]) << i;
+    const std::string saved = Save(g.generator);
+    EXPECT_EQ(saved.substr(saved.find("L\t")), text);
+
+    const struct {
+        const char* line;
+        const char* paths[4];
+    } fewer[] = {
+        {"L\tapp.pbl%C:\\all\n", {"C:\\all", "", "C:\\all", "C:\\all"}},
+        {"L\tapp.pbl%x;core.pbl%c;app.pbl%y\n", {"x", "c", "y", "y"}},
+    };
+    for (const auto& c : fewer) {
+        ASSERT_EQ(Load(g.generator, c.line), 0);
+        v = g->Values();
+        for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(v.libraries[i].second, c.paths[i]) << c.line << i;
+    }
+}
+
 TEST(Settings, SessionListEndingWithSemicolonGivesAnEmptyName) {
     FakeSite site;
     site.session.libraries = "a.dat;b.dat;";
