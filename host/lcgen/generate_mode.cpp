@@ -100,6 +100,15 @@ int Generate(LCIClassLibrary* library, const std::vector<std::string>& className
         if (status == 0) {
             r = generator->ParseObjects(classes.data(), static_cast<int32_t>(classes.size()));
             std::cout << "parse " << Hex(r) << "\n";
+            // The generator tells of a visual class but not of a system
+            // one: name it, or the user sees only the code.
+            for (std::size_t i = 0; r == lcg::kSystemType && i < classes.size(); ++i) {
+                int32_t system = 0;
+                if (classes[i]->GetIsSystemType(&system) < 0 || !system) continue;
+                std::cerr << "lcgen: " << classNames[i]
+                          << " is a system class: proxies are generated for user classes only\n";
+                break;
+            }
             if (r >= 0) {
                 r = generator->Generate();
                 std::cout << "generate " << Hex(r) << "\n";

@@ -233,6 +233,22 @@ TEST_F(LcgenGenerate, AProxyNamePastTheLimitIsRefused) {
     EXPECT_FALSE(fs::exists(In("q.h")));
 }
 
+// A selected system class is refused with a line that names it, among
+// user classes selected before and after it; nothing is written.
+TEST_F(LcgenGenerate, ASelectedSystemClassIsNamed) {
+    WriteAll(In("sys.desc"), "system class nonvisualobject\nend\nsystem class n_base : nonvisualobject\nend\n"
+                             "class n_user : n_base\n  var long il_x\nend\n");
+    ProcessRun run = Lcgen({"--header", In("p.h"), "--source", In("p.cpp"), In("sys.desc"), "n_user", "n_base",
+                            "nonvisualobject"});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("parse 0x80043C01\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("lcgen: n_base is a system class: proxies are generated for user classes only\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("nonvisualobject is a system class"), std::string::npos) << "only the first is named";
+    EXPECT_FALSE(fs::exists(In("p.h")));
+}
+
 TEST_F(LcgenGenerate, RefusalAndBadUsage) {
     ProcessRun run = Lcgen({"--source", In("p.cpp"), description, "n_a"});
     EXPECT_EQ(run.status, 1);
