@@ -26,6 +26,9 @@ const char* const kKeywords[] = {
 // standard ones: a name equal to one is replaced before it is compiled.
 const char* const kMacros[] = {
     "NULL", "LCTEXT", "SUCCEEDED", "FAILED", "LCRESULT_OK", "LCRESULT_FAIL", "LCTRUE", "LCFALSE",
+    // The support headers' include guards and the source's own switch.
+    "LCGCLSIF_H", "LCGCPPRT_CPP", "LCGCPPRT_H", "LCGIUNIF_H", "LCGRESLT_H", "LCGRUNIF_H", "LCGTYPES_H",
+    "LCGTYPIF_H", "LCGUTIL_H", "LCGEN_EXPLICIT_ARRAY_INSTANTIATIONS_NEEDED",
 };
 
 // What the support library declares in the scope of the generated files
@@ -53,7 +56,7 @@ const char* const kSupportNames[] = {
     "LCCPP_ERR_PROPERTY_NAME_INTERFACE_CREATE_FAILED", "LCCPP_ERR_PROPERTY_VALUE_ASSIGNMENT_FAILED",
     "LCCPP_ERR_PROPERTY_VALUE_FETCH_FAILED", "LCCPP_ERR_PROPERTY_VALUE_INTERFACE_CREATE_FAILED",
     "LCCPP_ERR_REF_ARG_VALUE_ASSIGNMENT_FAILED", "LCCPP_ERR_REF_ARG_VALUE_FETCH_FAILED",
-    "LCCPP_ERR_RETURN_VALUE_ASSIGNMENT_FAILED", "LCCPP_ERR_RETURN_VALUE_INTERFACE_CREATE_FAILED",
+    "LCCPP_ERR_RETURN_VALUE_ASSIGNMENT_FAILED", "LCCPP_ERR_RETURN_VALUE_FETCH_FAILED", "LCCPP_ERR_RETURN_VALUE_INTERFACE_CREATE_FAILED",
     "LCCPP_ERR_SESSION_FETCH_FAILED", "LCLibraryTypePCode", "LCLibraryTypeMachineCode", "LCValueTypeAny",
     "LCValueTypeArray", "LCValueTypeBlob", "LCValueTypeBoolean", "LCValueTypeChar", "LCValueTypeDate",
     "LCValueTypeDateTime", "LCValueTypeDecimal", "LCValueTypeDouble", "LCValueTypeFloat", "LCValueTypeInstance",
@@ -70,9 +73,21 @@ const char* const kStandardNames[] = {
     "uint16_t", "int_least16_t", "uint_least16_t", "int_fast16_t", "uint_fast16_t", "int32_t", "uint32_t",
     "int_least32_t", "uint_least32_t", "int_fast32_t", "uint_fast32_t", "int64_t", "uint64_t", "int_least64_t",
     "uint_least64_t", "int_fast64_t", "uint_fast64_t",
+    // The Windows target's headers declare these beside them.
+    "ssize_t", "rsize_t", "wint_t", "wctype_t", "errno_t", "time_t", "va_list", "pthreadlocinfo", "pthreadmbcinfo",
+    "threadlocaleinfostruct", "threadmbcinfostruct", "threadlocinfo", "localeinfo_struct", "tagLC_ID", "LC_ID",
+    "LPLC_ID",
 };
 
-// The macros of <cstdint> and <cstddef>.
+// What the generated source and the support library's part of it declare
+// in the files' scope: a class, enumeration or item of one of these names
+// would clash with it.
+const char* const kSourceNames[] = {
+    "pszAPPNAME", "pszLIBRARYLIST", "eLIBRARYTYPE", "LCApplicationRegistrar", "lcg__APPLICATION",
+};
+
+// The macros of <cstdint> and <cstddef> on both targets, and those that
+// the compilers define themselves.
 const char* const kStandardMacros[] = {
     "offsetof",
     "INTPTR_MIN", "INTPTR_MAX", "UINTPTR_MAX", "INTMAX_MIN", "INTMAX_MAX", "UINTMAX_MAX", "PTRDIFF_MIN",
@@ -84,6 +99,20 @@ const char* const kStandardMacros[] = {
     "INT_LEAST32_MIN", "INT_LEAST32_MAX", "UINT_LEAST32_MAX", "INT_FAST32_MIN", "INT_FAST32_MAX", "UINT_FAST32_MAX",
     "INT32_C", "UINT32_C", "INT64_MIN", "INT64_MAX", "UINT64_MAX", "INT_LEAST64_MIN", "INT_LEAST64_MAX",
     "UINT_LEAST64_MAX", "INT_FAST64_MIN", "INT_FAST64_MAX", "UINT_FAST64_MAX", "INT64_C", "UINT64_C",
+    "INT8_WIDTH", "UINT8_WIDTH", "INT16_WIDTH", "UINT16_WIDTH", "INT32_WIDTH", "UINT32_WIDTH", "INT64_WIDTH",
+    "UINT64_WIDTH", "INT_LEAST8_WIDTH", "UINT_LEAST8_WIDTH", "INT_LEAST16_WIDTH", "UINT_LEAST16_WIDTH",
+    "INT_LEAST32_WIDTH", "UINT_LEAST32_WIDTH", "INT_LEAST64_WIDTH", "UINT_LEAST64_WIDTH", "INT_FAST8_WIDTH",
+    "UINT_FAST8_WIDTH", "INT_FAST16_WIDTH", "UINT_FAST16_WIDTH", "INT_FAST32_WIDTH", "UINT_FAST32_WIDTH",
+    "INT_FAST64_WIDTH", "UINT_FAST64_WIDTH", "INTPTR_WIDTH", "UINTPTR_WIDTH", "INTMAX_WIDTH", "UINTMAX_WIDTH",
+    "PTRDIFF_WIDTH", "SIG_ATOMIC_WIDTH", "SIZE_WIDTH", "WCHAR_WIDTH", "WINT_WIDTH",
+    // Those of the Windows target's headers.
+    "errno", "UNALIGNED", "NOMINMAX", "USE___UUIDOF", "WIDL_EXPLICIT_AGGREGATE_RETURNS", "MINGW_DDK_H",
+    "MINGW_HAS_DDK_H", "MINGW_HAS_SECURE_API", "MINGW_SDK_INIT", "DUMMYSTRUCTNAME", "DUMMYSTRUCTNAME1",
+    "DUMMYSTRUCTNAME2", "DUMMYSTRUCTNAME3", "DUMMYSTRUCTNAME4", "DUMMYSTRUCTNAME5", "DUMMYUNIONNAME",
+    "DUMMYUNIONNAME1", "DUMMYUNIONNAME2", "DUMMYUNIONNAME3", "DUMMYUNIONNAME4", "DUMMYUNIONNAME5",
+    "DUMMYUNIONNAME6", "DUMMYUNIONNAME7", "DUMMYUNIONNAME8", "DUMMYUNIONNAME9",
+    // What the compilers' own GNU dialects (their default) define.
+    "linux", "unix", "i386", "WIN32", "WINNT",
 };
 
 // The members of the proxies' base class: a function of one of these names
@@ -158,6 +187,7 @@ std::string IdentifierProblem(const std::string& name, bool global) {
     if (OneOf(kMacros, name) || OneOf(kStandardMacros, name)) return "is a macro of the generated code";
     if (OneOf(kSupportNames, name)) return "is a name of the C++ support library";
     if (global && OneOf(kStandardNames, name)) return "is a name of the C++ standard library";
+    if (global && OneOf(kSourceNames, name)) return "is a name of the generated code itself";
     for (std::size_t i = 0; i < name.size();) {
         const bool first = i == 0;
         uint32_t c = 0;

@@ -8,6 +8,7 @@
 
 #include "cppgen/cpp_identifiers.h"
 #include "cppgen/generator.h"
+#include "cppgen/generator_paths.h"
 #include "cppgen/module.h"
 #include "cppgen/results.h"
 #include "cppgen/snippets_support.h"
@@ -20,7 +21,19 @@ class NameCheck {
 public:
     static constexpr std::size_t kShownName = 64;  // bytes of a name that a message shows
 
-    explicit NameCheck(const std::string& prefix) : prefix_(prefix) {}
+    NameCheck(const std::string& prefix, const std::string& guard) : prefix_(prefix), guard_(guard) {}
+
+    // Notes the function through which the source names the run-time class
+    // of the proxy of `node`: another name of the files' scope, or a
+    // member function, must not be it.
+    void NamingFunction(LCGClassDef* node) {
+        LCIClassDef* definition = node->GetClassDefinition();
+        LCCPPTypeNameMapper mapper;
+        LCIString* s = nullptr;
+        std::string raw;
+        if (!definition || lcg::TakeText(mapper.GetClassName(definition, &s), s, &raw) < 0) return;
+        functions_.emplace("Get" + prefix_ + raw + "ClassName", Shown(raw));
+    }
 
     // The message for the first failing name, or empty.
     const std::string& Message() const { return message_; }
@@ -28,7 +41,9 @@ public:
     void Enumeration(LCITypeDef* definition) {
         std::string name;
         if (!Name(definition, &name)) return;
-        if (!Check("the enumeration " + Shown(name), name, true) || !Global("the enumeration " + Shown(name), name)) return;
+        if (!Check("the enumeration " + Shown(name), name, true) || !Global("the enumeration " + Shown(name), name) ||
+            !NotNaming("the enumeration " + Shown(name), name))
+            return;
         lcg::Ref<LCIEnumerationDef> enumeration;
         if (definition->QueryInterface(IID_LCIEnumerationDef, reinterpret_cast<void**>(enumeration.out())) < 0 ||
             !enumeration)
@@ -41,7 +56,7 @@ public:
             if (lcg::TakeText(enumeration->GetItemName(i, &s), s, &item) < 0) return;
             const std::string what = "an item of the enumeration " + Shown(name);
             // The items of every enumeration share the scope of the file.
-            if (!Check(what, item, true) || !Global(what, item)) return;
+            if (!Check(what, item, true) || !Global(what, item) || !NotNaming(what, item)) return;
         }
     }
 
@@ -57,7 +72,7 @@ public:
         const std::string full = prefix_ + raw;
         if (full.size() > lcg::kMaxProxyName)
             return Fail(what, full, "is longer than " + std::to_string(lcg::kMaxProxyName) + " bytes");
-        if (!Check(what, full, true)) return;
+        if (!Check(what, full, true) || !NotNaming(what, full)) return;
         if (!ClassType(definition)) return;
         auto global = globals_.find(full);
         if (global != globals_.end()) return Fail(what, full, "is also " + global->second);
@@ -111,6 +126,7 @@ private:
         if (lcg::IsBodyName(name)) return Fail("the function " + script, name, "is a name of the generated code itself");
         if (lcg::IsBaseMember(name)) return Fail("the function " + script, name, "is a member of the proxies' base class");
         if (name == proxy_) return Fail("the function " + script, name, "is the name of its proxy class");
+        if (!NotNaming("the function " + script, name)) return;
         lcg::Ref<LCITypeDef> returned;
         if (definition->GetReturnType(returned.out()) >= 0 &&
             (!ClassType(returned.get()) || !CppType("the function " + script, "return type", returned.get())))
@@ -173,10 +189,21 @@ private:
     }
 
     // True when `name` can be an identifier; otherwise the failure is kept.
+    // The header's include guard is a macro that every name meets.
     bool Check(const std::string& what, const std::string& name, bool global = false) {
-        const std::string problem = lcg::IdentifierProblem(name, global);
+        std::string problem = lcg::IdentifierProblem(name, global);
+        if (problem.empty() && name == guard_) problem = "is the include guard of the header";
         if (problem.empty()) return true;
         Fail(what, name, problem);
+        return false;
+    }
+
+    // True when `name` is not a function that names a proxy's class;
+    // otherwise the failure is kept.
+    bool NotNaming(const std::string& what, const std::string& name) {
+        auto function = functions_.find(name);
+        if (function == functions_.end()) return true;
+        Fail(what, name, "is the function that names the class " + function->second + " in the source");
         return false;
     }
 
@@ -198,6 +225,8 @@ private:
     }
 
     std::string prefix_;                         // the class-name prefix
+    std::string guard_;                          // the header's include guard
+    std::map<std::string, std::string> functions_; // functions naming a proxy's class, with that class
     std::string message_;                        // the first failure
     std::map<std::string, std::string> globals_; // enumerations and items met, with what each is
     std::string proxy_;                          // the proxy class whose members are checked
@@ -207,7 +236,8 @@ private:
 }  // namespace
 
 std::string LCCPPGenerator::NameProblem() {
-    NameCheck check(lcg::TextOf(prefix_));
+    NameCheck check(lcg::TextOf(prefix_), lcg::GuardName(lcg::FileBaseName(lcg::TextOf(headerPath_))));
+    for (LCGTypeDef* node : PassNodes(true)) check.NamingFunction(static_cast<LCGClassDef*>(node));
     for (LCGTypeDef* node : PassNodes(false))
         if (check.Message().empty()) check.Enumeration(node->GetDefinition());
     for (LCGTypeDef* node : PassNodes(true))

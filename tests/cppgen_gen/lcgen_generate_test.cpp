@@ -194,6 +194,34 @@ const NameCase kRefusedNames[] = {
     {"enum e_a\n  item e_b = 1\nend\nenum e_b\n  item y = 1\nend\n"
      "class n_t : nonvisualobject\n  var e_a ie_a\n  var e_b ie_b\nend\n",
      "Cannot generate the enumeration e_b: its name 'e_b' is also an item of the enumeration e_a.", "", true},
+    // Names the Windows target's headers, the compilers' GNU dialects, the
+    // support headers' guards or the header's own guard (p.h) define.
+    {"class wint_t : nonvisualobject\nend\nclass n_t : nonvisualobject\n  var wint_t inv_w\nend\n",
+     "Cannot generate the class wint_t: its name 'wint_t' is a name of the C++ standard library.", "", true},
+    {"  var long errno\n", "Cannot generate the variable n_t.errno: its name 'errno' is a macro of the generated code."},
+    {"  function long of_f(long linux)\n",
+     "Cannot generate an argument of n_t.of_f: its name 'linux' is a macro of the generated code."},
+    {"  var long INT32_WIDTH\n",
+     "Cannot generate the variable n_t.INT32_WIDTH: its name 'INT32_WIDTH' is a macro of the generated code."},
+    {"  function long LCGTYPES_H()\n",
+     "Cannot generate the function n_t.LCGTYPES_H: its name 'LCGTYPES_H' is a macro of the generated code."},
+    {"  var long p_h\n", "Cannot generate the variable n_t.p_h: its name 'p_h' is the include guard of the header."},
+    {"  function long of_f(long LCCPP_ERR_RETURN_VALUE_FETCH_FAILED)\n",
+     "Cannot generate an argument of n_t.of_f: its name 'LCCPP_ERR_RETURN_VALUE_FETCH_FAILED' is a name of the C++ "
+     "support library."},
+    // Names of the generated source's own scope: its globals and the
+    // functions that name the proxies' classes.
+    {"class pszLIBRARYLIST : nonvisualobject\nend\nclass n_t : nonvisualobject\n  var pszLIBRARYLIST inv_l\nend\n",
+     "Cannot generate the class pszLIBRARYLIST: its name 'pszLIBRARYLIST' is a name of the generated code itself.", "",
+     true},
+    {"enum e_a\n  item LCApplicationRegistrar = 1\nend\nclass n_t : nonvisualobject\n  var e_a ie_a\nend\n",
+     "Cannot generate an item of the enumeration e_a: its name 'LCApplicationRegistrar' is a name of the generated "
+     "code itself.", "", true},
+    {"class Getn_tClassName : nonvisualobject\nend\nclass n_t : nonvisualobject\n  var Getn_tClassName inv_g\nend\n",
+     "Cannot generate the class Getn_tClassName: its name 'Getn_tClassName' is the function that names the class n_t "
+     "in the source.", "", true},
+    {"  function long GetX_n_tClassName()\n", "Cannot generate the function n_t.GetX_n_tClassName: its name "
+     "'GetX_n_tClassName' is the function that names the class n_t in the source.", "X_"},
     // Types that have no C++ type, wherever a value of them stands.
     {"  var any ia_x\n", "Cannot generate the variable n_t.ia_x: its type 'any' has no C++ type."},
     {"  var any ia_x[2,3]\n", "Cannot generate the variable n_t.ia_x: its type 'any' has no C++ type."},
