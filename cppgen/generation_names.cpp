@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "cppgen/cpp_identifiers.h"
@@ -78,22 +79,70 @@ public:
         if (global != globals_.end()) return Fail(what, full, "is also " + global->second);
         proxy_ = full;
 
+        std::string runtime;
+        if (!Name(definition, &runtime)) return;
+        Members& own = members_[runtime];
+        own = Members();
+        const Members inherited = Inherited(definition);
         LCGLinkedList* variables = node->GetVariableList();
         for (void* v = variables->GetFirst(); v && message_.empty(); v = variables->GetNext())
-            Variable(Shown(raw), static_cast<LCGVariableDef*>(v)->GetDefinition());
+            Variable(Shown(raw), static_cast<LCGVariableDef*>(v)->GetDefinition(), own, inherited);
         LCGLinkedList* scripts = node->GetScriptList();
         for (void* v = scripts->GetFirst(); v && message_.empty(); v = scripts->GetNext())
-            Script(Shown(raw), static_cast<LCGScriptDef*>(v)->GetDefinition());
+            Script(Shown(raw), static_cast<LCGScriptDef*>(v)->GetDefinition(), own, inherited);
     }
 
 private:
-    void Variable(const std::string& owner, LCIVariableDef* definition) {
+    // The member functions of a proxy that its class's nodes give: the
+    // accessors of its variables and the functions of its scripts, each
+    // with what it stands for.
+    struct Members {
+        std::map<std::string, std::string> accessors;  // get_NAME and set_NAME, with the variable
+        std::map<std::string, std::string> functions;  // script names, with the script
+    };
+
+    // The members of the proxies of the ancestors of `definition` whose
+    // nodes were checked before it (the base classes come first).
+    Members Inherited(LCIClassDef* definition) {
+        Members all;
+        lcg::Ref<LCIClassDef> ancestor;
+        if (definition->GetAncestor(ancestor.out()) < 0) return all;
+        for (int depth = 0; ancestor && depth < 1024; ++depth) {
+            std::string name;
+            if (!Name(ancestor.get(), &name)) break;
+            auto found = members_.find(name);
+            if (found != members_.end()) {
+                all.accessors.insert(found->second.accessors.begin(), found->second.accessors.end());
+                all.functions.insert(found->second.functions.begin(), found->second.functions.end());
+            }
+            lcg::Ref<LCIClassDef> next;
+            if (ancestor->GetAncestor(next.out()) < 0) break;
+            ancestor = std::move(next);
+        }
+        return all;
+    }
+
+    void Variable(const std::string& owner, LCIVariableDef* definition, Members& own, const Members& inherited) {
         std::string name;
         if (!definition || !Name(definition, &name)) return;
         const std::string what = "the variable " + owner + "." + Shown(name);
         if (Check(what, name) && lcg::IsBodyName(name)) Fail(what, name, "is a name of the generated code itself");
         // The accessors name their class, which a parameter of its name hides.
         if (name == proxy_) Fail(what, name, "is the name of its proxy class");
+        // An accessor and a function of one name in a proxy and its bases
+        // would overload or hide each other: a call would reach the other.
+        int32_t read = 0, write = 0;
+        if (message_.empty() && definition->GetReadAccess(&read) >= 0 && definition->GetWriteAccess(&write) >= 0) {
+            for (const char* kind : {"get_", "set_"}) {
+                if ((kind[0] == 'g' ? read : write) != kLcAccessPublic) continue;
+                const std::string accessor = kind + name;
+                auto function = inherited.functions.find(accessor);
+                if (function != inherited.functions.end())
+                    return Fail(what, name, "gives the accessor " + Shown(accessor) + ", which is also the function " +
+                                                function->second);
+                own.accessors.emplace(accessor, what);
+            }
+        }
         lcg::Ref<LCITypeDef> type;
         if (message_.empty() && definition->GetTypeInfo(type.out()) >= 0 && ClassType(type.get()))
             CppType(what, "type", type.get());
@@ -118,11 +167,18 @@ private:
         return false;
     }
 
-    void Script(const std::string& owner, LCIScriptDef* definition) {
+    void Script(const std::string& owner, LCIScriptDef* definition, Members& own, const Members& inherited) {
         std::string name;
         if (!definition || !Name(definition, &name)) return;
         const std::string script = owner + "." + Shown(name);
         if (!Check("the function " + script, name)) return;
+        using Accessors = const std::map<std::string, std::string>;
+        for (Accessors* accessors : {static_cast<Accessors*>(&own.accessors), &inherited.accessors}) {
+            auto accessor = accessors->find(name);
+            if (accessor != accessors->end())
+                return Fail("the function " + script, name, "is also the accessor of " + accessor->second);
+        }
+        own.functions.emplace(name, script);
         if (lcg::IsBodyName(name)) return Fail("the function " + script, name, "is a name of the generated code itself");
         if (lcg::IsBaseMember(name)) return Fail("the function " + script, name, "is a member of the proxies' base class");
         if (name == proxy_) return Fail("the function " + script, name, "is the name of its proxy class");
@@ -227,6 +283,7 @@ private:
     std::string prefix_;                         // the class-name prefix
     std::string guard_;                          // the header's include guard
     std::map<std::string, std::string> functions_; // functions naming a proxy's class, with that class
+    std::map<std::string, Members> members_;     // members of the proxies checked, by run-time class name
     std::string message_;                        // the first failure
     std::map<std::string, std::string> globals_; // enumerations and items met, with what each is
     std::string proxy_;                          // the proxy class whose members are checked

@@ -222,6 +222,17 @@ const NameCase kRefusedNames[] = {
      "in the source.", "", true},
     {"  function long GetX_n_tClassName()\n", "Cannot generate the function n_t.GetX_n_tClassName: its name "
      "'GetX_n_tClassName' is the function that names the class n_t in the source.", "X_"},
+    // A function named like an accessor of the proxy or of a base proxy:
+    // a call would reach the other one, or be ambiguous.
+    {"  var long il_x\n  function long get_il_x()\n",
+     "Cannot generate the function n_t.get_il_x: its name 'get_il_x' is also the accessor of the variable n_t.il_x."},
+    {"class n_b : nonvisualobject\n  var long il_x read=private\nend\n"
+     "class n_t : n_b\n  function long get_il_x()\n  function none set_il_x(long al_v)\nend\n",
+     "Cannot generate the function n_t.set_il_x: its name 'set_il_x' is also the accessor of the variable n_b.il_x.",
+     "", true},
+    {"class n_b : nonvisualobject\n  function long get_il_y()\nend\nclass n_t : n_b\n  var long il_y\nend\n",
+     "Cannot generate the variable n_t.il_y: its name 'il_y' gives the accessor get_il_y, which is also the function "
+     "n_b.get_il_y.", "", true},
     // Types that have no C++ type, wherever a value of them stands.
     {"  var any ia_x\n", "Cannot generate the variable n_t.ia_x: its type 'any' has no C++ type."},
     {"  var any ia_x[2,3]\n", "Cannot generate the variable n_t.ia_x: its type 'any' has no C++ type."},
