@@ -261,7 +261,14 @@ bool NormalizeOrigin(const std::string& text, std::string& origin) {
     return true;
 }
 
-std::string ResolveReference(const std::string& base, const std::string& ref) {
+std::string ResolveReference(const std::string& base, const std::string& reference) {
+    // As a browser reads a reference: a blank stands for %20, and a
+    // backslash for a slash (the schemes a request may use take them as one).
+    std::string ref;
+    for (char c : reference) {
+        if (c == ' ') ref += "%20";
+        else ref += c == '\\' ? '/' : c;
+    }
     RawUrl r = Split(ref);
     if (!r.scheme.empty()) return ref;
     RawUrl b = Split(base);

@@ -31,7 +31,9 @@ std::string OriginOf(const ParsedUrl& url);
 // https origin without path, query or user information.
 bool NormalizeOrigin(const std::string& text, std::string& origin);
 
-// `ref` resolved against the absolute `base`; `ref` itself when absolute.
+// `ref` resolved against the absolute `base`, or `ref` itself when absolute,
+// with its blanks encoded and its backslashes taken for slashes, as a
+// browser reads a reference.
 std::string ResolveReference(const std::string& base, const std::string& ref);
 
 // Verdicts of the code-origin rule.

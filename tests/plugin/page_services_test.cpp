@@ -177,6 +177,19 @@ TEST(InternetService, FetchOutsideTheOriginIsRefused) {
     EXPECT_EQ(t.Find("runcore: reference to"), -1) << t.Text();
 }
 
+// A request's URL is read as a browser reads it, blanks and backslashes
+// too, and the origin rule holds for what the browser is then asked for.
+TEST(InternetService, RequestUrlsWithBlanksAndBackslashes) {
+    Transcript t = RunSteps("fetch \"my app.lcd\";fetch ..\\shared\\x.lcd;fetch ..\\app\\data.txt");
+    EXPECT_NE(t.Find("page: GetURLNotify 1 get3 " + AppUrl("my%20app.lcd")), -1) << t.Text();
+    EXPECT_NE(t.Find("runcore: fetch ..\\shared\\x.lcd object=result2 -> 0x80004005"), -1) << t.Text();
+    EXPECT_NE(t.Find("page: GetURLNotify 1 get4 " + AppUrl("data.txt")), -1) << t.Text();
+    EXPECT_NE(t.Find("runcore: routine InternetData object=result1 args=1 length=7 data=\"spaced\\n\" -> 0"), -1)
+        << t.Text();
+    EXPECT_NE(t.Find("runcore: routine InternetData object=result3 args=1 length=23"), -1) << t.Text();
+    EXPECT_EQ(t.Count("runcore: routine InternetData"), 2) << t.Text();
+}
+
 // Withdrawing the window closes the application's window, except once
 // after a fetch or post.
 TEST(InternetService, KeepWindowAfterAFetch) {

@@ -93,6 +93,10 @@ TEST(UrlResolution, ReferencesResolveAgainstTheSource) {
         {"https://shop.test/app/main.lcd", "//cdn.test/a", "https://cdn.test/a"},
         {"https://shop.test/app/main.lcd", "https://other.test/b", "https://other.test/b"},
         {"file:///site/app/main.lcd", "sub/./a.lcd", "file:///site/app/sub/a.lcd"},
+        {"file:///site/app/main.lcd", "my app.lcd", "file:///site/app/my%20app.lcd"},
+        {"file:///site/app/main.lcd", "sub\\a b\\..\\c.lcd", "file:///site/app/sub/c.lcd"},
+        {"file:///site/app/main.lcd", "..\\..\\etc\\passwd", "file:///etc/passwd"},
+        {"https://shop.test/app/main.lcd", "\\\\cdn.test\\a", "https://cdn.test/a"},
     };
     for (const Case& c : cases) EXPECT_EQ(pagehost::ResolveReference(c.base, c.ref), c.resolved) << c.ref;
 }
