@@ -135,7 +135,7 @@ bool Browser::LoadPage(std::string& html) {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream all;
     all << in.rdbuf();
-    html = all.str();
+    html = PageTextAsUtf8(all.str());
     Say("page " + pageUrl_);
     return true;
 }

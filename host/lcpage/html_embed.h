@@ -21,6 +21,12 @@ struct EmbedElement {
     std::vector<Attribute> attributes;  // in document order
 };
 
+// The bytes of a page as UTF-8 text for the parser: a page that opens with
+// a UTF-16 byte order mark is decoded from UTF-16 (little- or big-endian,
+// as the mark says), since the mark decides a page's encoding before
+// anything else does; other pages are kept as they are.
+std::string PageTextAsUtf8(const std::string& bytes);
+
 // Every EMBED element of `html` that a browser with scripting turned on
 // would instantiate, in document order: the HTML parser's own elements, not
 // text inside comments, attributes, scripts, styles, <noembed>, <noscript>,

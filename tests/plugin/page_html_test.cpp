@@ -124,6 +124,28 @@ TEST(PageParser, ThousandsOfDeliveries) {
               -1);
 }
 
+// A page that opens with a UTF-16 byte order mark is read in UTF-16, in
+// either byte order, as a browser reads it: its element starts, its
+// attributes whole.
+TEST(PageParser, Utf16PageWithAByteOrderMark) {
+    const std::u16string text =
+        u"<embed src=\"app/main.lcd\" application=\"r\u00e9sum\u00e9 \U0001F600\" library1=\"app/lib1.lcd\">";
+    for (bool little : {true, false}) {
+        std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+        for (char16_t unit : text) {
+            char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+            bytes += little ? low : high;
+            bytes += little ? high : low;
+        }
+        Transcript t = RunPage(WritePage("utf16_page", bytes), PageRun());
+        ExpectCleanEnd(t);
+        EXPECT_NE(t.Find("runcore: FN_PluginStart call=1 form=narrow module=set application="
+                         "\"r\\xc3\\xa9sum\\xc3\\xa9 \\xf0\\x9f\\x98\\x80\" libraries=2"),
+                  -1)
+            << (little ? "little-endian\n" : "big-endian\n") << t.Text();
+    }
+}
+
 // A URL with an encoded zero byte names no file: lcpage serves nothing for
 // it instead of the file its name was cut to.
 TEST(PageParser, ZeroByteInAUrlServesNothing) {
