@@ -178,8 +178,8 @@ bool Runner::Run(const Statement& statement, const std::string& where) {
         context_.clear();
         return ok;
     }
-    std::string why;
-    if (!CheckStatementText(statement.text, &why)) {
+    std::string why = statement.refusal;
+    if (!why.empty() || !CheckStatementText(statement.text, &why)) {
         out_.Flush();
         err_ << "error: " << context_ << ": not run: " << why << std::endl;
         context_.clear();

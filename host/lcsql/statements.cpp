@@ -52,7 +52,7 @@ bool IsAnyKeyword(const std::string& word, std::initializer_list<const char*> ke
 SqlDialect DialectOfUrl(const std::string& url) {
     SqlDialect d;
     if (StartsWith(url, "jdbc:postgresql:")) {
-        d.dollarQuotes = d.dollarTags = d.escapeStrings = d.nestedComments = true;
+        d.dollarQuotes = d.dollarTags = d.escapeStrings = d.nestedComments = d.copyData = true;
     } else if (StartsWith(url, "jdbc:h2:")) {
         d.dollarQuotes = d.nestedComments = true;
     } else if (StartsWith(url, "jdbc:sqlite:")) {
@@ -61,6 +61,7 @@ SqlDialect DialectOfUrl(const std::string& url) {
         d.nestedComments = true;
     } else if (StartsWith(url, "jdbc:mysql:") || StartsWith(url, "jdbc:mariadb:")) {
         d.backquotes = d.backslashEscapes = d.hashComments = d.dashCommentNeedsBlank = d.versionComments = true;
+        d.delimiterCommand = true;
     } else if (StartsWith(url, "jdbc:sqlserver:") || StartsWith(url, "jdbc:jtds:")) {
         d.brackets = true;
     }
@@ -91,7 +92,8 @@ bool StatementSplitter::Finish(std::vector<Statement>* out, std::string* error) 
         case State::kDollar: open = "a dollar-quoted text ($...$ without its end)"; break;
         default:
             if (afterEnd_) TakeWord(std::string());
-            if (blocks_ > 0 && content_) open = "a block of a routine (BEGIN or CASE without its END)";
+            // Under a DELIMITER of its own a statement ends there, blocks or not.
+            if (blocks_ > 0 && content_ && delimiter_ == ";") open = "a block of a routine (BEGIN or CASE without its END)";
             break;
     }
     bool ok = true;
@@ -122,6 +124,8 @@ void StatementSplitter::DiscardPending() {
     create_ = routine_ = afterEnd_ = false;
     kindOpen_ = true;
     blocks_ = 0;
+    copy_ = copyFrom_ = copyStdin_ = copyHead_ = false;
+    parens_ = 0;
 }
 
 void StatementSplitter::Advance(std::size_t n) {
@@ -139,22 +143,97 @@ void StatementSplitter::Emit(std::size_t end, std::size_t next, std::vector<Stat
         s.line = startLine_;
         s.number = ++count_;
         s.isCommand = state_ == State::kCommand;
+        if (copyStdin_ && !s.isCommand)
+            s.refusal = "a COPY from STDIN reads its rows from the lines after it, which lcsql cannot pass to the "
+                        "database; those lines, up to the line \\., are skipped";
         out->push_back(std::move(s));
     }
     start_ = next;
     startLine_ = 0;
+    // The rows of a COPY from STDIN follow it: the rest of its line, then
+    // lines up to "\.", none of them SQL.
+    bool copyData = copyStdin_ && content_ && state_ != State::kCommand;
     content_ = false;
-    state_ = State::kPlain;
+    state_ = copyData ? State::kCopyData : State::kPlain;
+    copyHead_ = copyData;
     firstWord_ = true;
     create_ = routine_ = afterEnd_ = false;
     kindOpen_ = true;
     blocks_ = 0;
+    copy_ = copyFrom_ = copyStdin_ = false;
+    parens_ = 0;
+}
+
+bool StatementSplitter::SkipCopyLine(bool final) {
+    std::size_t nl = buffer_.find('\n', pos_);
+    if (nl == std::string::npos && !final) return false;
+    std::size_t end = nl == std::string::npos ? buffer_.size() : nl;
+    std::size_t textEnd = end > pos_ && buffer_[end - 1] == '\r' ? end - 1 : end;
+    if (!copyHead_ && buffer_.compare(pos_, textEnd - pos_, "\\.") == 0) state_ = State::kPlain;
+    copyHead_ = false;
+    Advance(end - pos_ + (nl == std::string::npos ? 0 : 1));
+    start_ = pos_;
+    return true;
+}
+
+bool StatementSplitter::TakeDelimiterLine(bool final, bool* wait, std::vector<Statement>* out) {
+    static const char kWord[] = "delimiter";
+    const std::size_t wordSize = sizeof kWord - 1;
+    std::size_t left = buffer_.size() - pos_;
+    for (std::size_t i = 0; i < wordSize && i < left; ++i)
+        if (std::tolower(static_cast<unsigned char>(buffer_[pos_ + i])) != kWord[i]) return false;
+    if (left <= wordSize && !final) {
+        *wait = true;
+        return false;
+    }
+    if (left < wordSize) return false;
+    if (left > wordSize && !IsSpace(buffer_[pos_ + wordSize])) return false;
+    std::size_t nl = buffer_.find('\n', pos_);
+    if (nl == std::string::npos && !final) {
+        *wait = true;
+        return false;
+    }
+    std::size_t end = nl == std::string::npos ? buffer_.size() : nl;
+    std::size_t b = pos_ + wordSize;
+    while (b < end && IsSpace(buffer_[b])) ++b;
+    std::size_t e = b;
+    while (e < end && !IsSpace(buffer_[e])) ++e;
+    std::string text = buffer_.substr(b, e - b);
+    std::string refusal;
+    if (text.empty())
+        refusal = "DELIMITER needs the text that is to end statements; the delimiter stays \"" + delimiter_ + "\"";
+    else if (text.find('\\') != std::string::npos)
+        refusal = "a delimiter may not hold a backslash; the delimiter stays \"" + delimiter_ + "\"";
+    else
+        delimiter_ = text;
+    if (!refusal.empty()) {
+        Statement s;
+        std::size_t lineEnd = end > pos_ && buffer_[end - 1] == '\r' ? end - 1 : end;
+        s.text = buffer_.substr(pos_, lineEnd - pos_);
+        s.line = line_;
+        s.number = ++count_;
+        s.refusal = refusal;
+        out->push_back(std::move(s));
+    }
+    Advance(end - pos_ + (nl == std::string::npos ? 0 : 1));
+    start_ = pos_;
+    startLine_ = 0;
+    return true;
 }
 
 void StatementSplitter::TakeWord(const std::string& word) {
     if (firstWord_) {
         firstWord_ = false;
         create_ = IsKeyword(word, "create");
+        copy_ = dialect_.copyData && IsKeyword(word, "copy");
+        return;
+    }
+    if (copy_) {
+        // COPY name [(columns)] FROM STDIN: the words outside parentheses
+        // (a query's FROM stays inside them).
+        if (parens_ > 0) return;
+        if (copyFrom_ && IsKeyword(word, "stdin")) copyStdin_ = true;
+        copyFrom_ = IsKeyword(word, "from");
         return;
     }
     if (!create_) return;
@@ -216,7 +295,22 @@ bool StatementSplitter::StepPlain(bool final, std::vector<Statement>* out) {
     if (afterEnd_ && !IsWordStart(c) && !(c == '-' && next == '-') && !(c == '/' && next == '*') &&
         !(c == '#' && dialect_.hashComments))
         TakeWord(std::string());
-    if (c == ';') {
+    if (dialect_.delimiterCommand && !content_ && (c == 'd' || c == 'D')) {
+        bool wait = false;
+        if (TakeDelimiterLine(final, &wait, out)) return true;
+        if (wait) return false;
+    }
+    if (delimiter_ != ";") {
+        // A delimiter of the script's own ends statements; ';' is a plain character.
+        std::size_t left = buffer_.size() - pos_;
+        if (left < delimiter_.size() && !final && delimiter_.compare(0, left, buffer_, pos_, left) == 0)
+            return false;
+        if (buffer_.compare(pos_, delimiter_.size(), delimiter_) == 0) {
+            Emit(pos_, pos_ + delimiter_.size(), out);
+            Advance(delimiter_.size());
+            return true;
+        }
+    } else if (c == ';') {
         if (blocks_ > 0) {
             // Inside a routine's block: the statement goes on.
             Advance(1);
@@ -264,7 +358,7 @@ bool StatementSplitter::StepPlain(bool final, std::vector<Statement>* out) {
         Advance(2);
         return true;
     }
-    if (IsWordStart(c) && !afterIdentifier && (firstWord_ || create_)) {
+    if (IsWordStart(c) && !afterIdentifier && (firstWord_ || create_ || copy_)) {
         // A whole word, to follow a routine's blocks; a word the piece
         // cuts waits for its end.
         std::size_t j = pos_ + 1;
@@ -276,6 +370,11 @@ bool StatementSplitter::StepPlain(bool final, std::vector<Statement>* out) {
     }
     if (firstWord_) firstWord_ = false;  // the statement starts with no word
     if (c == '(') kindOpen_ = false;
+    if (copy_) {
+        if (c == '(') ++parens_;
+        if (c == ')' && parens_ > 0) --parens_;
+        if (!IsIdentifierChar(c)) copyFrom_ = false;
+    }
     if (c == '$' && dialect_.dollarQuotes && !afterIdentifier) {
         std::size_t j = pos_ + 1;
         if (dialect_.dollarTags)
@@ -346,6 +445,7 @@ bool StatementSplitter::StepQuoted(bool final, std::vector<Statement>* out) {
             }
             break;
         }
+        case State::kCopyData: return SkipCopyLine(final);
         case State::kCommand:
             if (c == '\n' || c == ';') {
                 Emit(pos_, pos_ + 1, out);

@@ -22,6 +22,8 @@ struct SqlDialect {
     bool hashComments = false;      // # starts a comment to the end of its line
     bool dashCommentNeedsBlank = false;  // -- starts a comment only before a blank or control character
     bool versionComments = false;   // /*! ... */ and /*M! ... */ hold SQL the server runs
+    bool copyData = false;          // COPY ... FROM STDIN; is followed by data lines up to a line \.
+    bool delimiterCommand = false;  // a DELIMITER line sets the text that ends statements
 };
 
 // The forms the database behind a JDBC URL uses: PostgreSQL's dollar quotes
@@ -30,8 +32,9 @@ struct SqlDialect {
 // MySQL's and MariaDB's backquotes, backslash escapes in both kinds of
 // quotes (the servers' default: a server running with NO_BACKSLASH_ESCAPES
 // or ANSI_QUOTES is not followed), # comments, -- comments only before a
-// blank and /*! */ comments that are SQL; SQL Server's brackets. Other URLs
-// get the common forms only.
+// blank and /*! */ comments that are SQL, and the DELIMITER command of
+// their clients; PostgreSQL's COPY ... FROM STDIN with its data lines; SQL
+// Server's brackets. Other URLs get the common forms only.
 SqlDialect DialectOfUrl(const std::string& url);
 
 // One statement of a script.
@@ -40,6 +43,7 @@ struct Statement {
     int line = 0;        // the script line (from 1) where the statement starts
     int number = 0;      // its place among the script's statements (from 1)
     bool isCommand = false;  // a backslash command line of lcsql's own
+    std::string refusal;     // why it is not run, when it must not be sent
 };
 
 // Cuts a script into statements, fed piece by piece (a line at a time when
@@ -56,6 +60,16 @@ struct Statement {
 // where a statement would start, is one of lcsql's commands and ends at the
 // end of its line (or at a ';'). Statements made of comments alone are dropped. A UTF-8
 // byte-order mark at the start of the script is skipped.
+//
+// With the dialect's copyData, a COPY whose source is STDIN (FROM STDIN
+// outside parentheses) comes out refused: the lines after the one it ends
+// on are its rows, which the interface cannot pass, and they are skipped up
+// to a line "\." (or the end of the script), never taken for statements.
+// With delimiterCommand, a line "DELIMITER text" met where a statement
+// would start is no statement: from there on `text` ends statements
+// instead of ';' (which is then a plain character, blocks or not), until
+// another DELIMITER line; a DELIMITER without a text, or with a backslash in
+// it, comes out refused and leaves the delimiter as it was.
 class StatementSplitter {
 public:
     explicit StatementSplitter(const SqlDialect& dialect = SqlDialect()) : dialect_(dialect) {}
@@ -76,7 +90,7 @@ private:
     // Where the scanner stands.
     enum class State {
         kPlain, kQuote, kEscapeQuote, kDoubleQuote, kBackquote, kBracket, kLineComment, kBlockComment,
-        kDollar, kCommand,
+        kDollar, kCommand, kCopyData,
     };
 
     // Scans buffer_ from pos_; stops where the next step needs text not fed
@@ -90,6 +104,11 @@ private:
     void TakeWord(const std::string& word);
     // Emits buffer_[start_, end) as a statement and starts the next one at `next`.
     void Emit(std::size_t end, std::size_t next, std::vector<Statement>* out);
+    // Takes a DELIMITER line at pos_ (a statement would start there); false
+    // when pos_ holds none, or must wait for more text (`wait` set).
+    bool TakeDelimiterLine(bool final, bool* wait, std::vector<Statement>* out);
+    // Skips one data line of a COPY at pos_; false when it must wait.
+    bool SkipCopyLine(bool final);
     // Moves pos_ on by `n` characters, counting lines.
     void Advance(std::size_t n);
 
@@ -111,6 +130,12 @@ private:
     bool kindOpen_ = true;         // the CREATE's kind of object may still come
     int blocks_ = 0;               // blocks of the routine open at pos_
     bool afterEnd_ = false;        // an END was the last word: the next tells what it closes
+    bool copy_ = false;            // the statement is a COPY: its words are followed
+    bool copyFrom_ = false;        // ...and its last word outside parentheses was FROM
+    bool copyStdin_ = false;       // ...and it reads STDIN
+    int parens_ = 0;               // parentheses of the COPY open at pos_
+    bool copyHead_ = false;        // in a COPY's data: the rest of the COPY's own line comes first
+    std::string delimiter_ = ";";  // the text that ends a statement
 };
 
 // All statements of a whole script; false (with `error`) as Finish.

@@ -308,6 +308,72 @@ void ExpectSameStatementsHoweverCut(const std::string& script, const lcsql::SqlD
     }
 }
 
+// The statements of a script with those lcsql does not send marked
+// "REFUSED: ", or "ERROR: ..." as in Texts.
+std::vector<std::string> MarkedTexts(const std::string& script, const lcsql::SqlDialect& dialect) {
+    std::vector<lcsql::Statement> statements;
+    std::string error;
+    bool ok = lcsql::SplitStatements(script, dialect, &statements, &error);
+    std::vector<std::string> texts;
+    for (const auto& s : statements) texts.push_back((s.refusal.empty() ? "" : "REFUSED: ") + s.text);
+    if (!ok) texts.push_back("ERROR: " + error);
+    return texts;
+}
+
+// The clients' own script forms: PostgreSQL's COPY ... FROM STDIN with its
+// data lines, which are never statements, and the MariaDB and MySQL
+// clients' DELIMITER lines, under which a routine's body holds its ';'s
+// whatever words it uses.
+TEST(LcsqlStatements, CopyDataAndDelimiterLinesAreNoStatements) {
+    struct Case {
+        const char* url;
+        const char* script;
+        std::vector<std::string> statements;
+    };
+    const char* kProc = "CREATE PROCEDURE cleanup() BEGIN\n  DELETE FROM audit WHERE old = 1;\n  DELETE FROM log;\nEND";
+    const char* kDumpTrigger =
+        "/*!50003 CREATE*/ /*!50017 DEFINER=`u`@`h`*/ /*!50003 trigger trg after insert on `t` for each row begin\n"
+        "  insert into log values (concat('ins;', new.`a`));\nend */";
+    const std::vector<Case> cases = {
+        {"jdbc:postgresql://h/d", "copy public.\"Café\" (a, b) from stdin;\n1\tdelete from t;\n2\t\\N\n\\.\nselect 2;",
+         {"REFUSED: copy public.\"Café\" (a, b) from stdin", "select 2"}},
+        {"jdbc:postgresql://h/d", "COPY t FROM STDIN WITH (FORMAT csv);\r\nx;y\r\n\\.\r\nselect 2;",
+         {"REFUSED: COPY t FROM STDIN WITH (FORMAT csv)", "select 2"}},
+        // Only a line that is "\." ends the data; the end of the script does too.
+        {"jdbc:postgresql://h/d", "copy t from stdin;\n\\.x\n \\.\ndrop table t;\n\\.\nselect 2", {"REFUSED: copy t from stdin", "select 2"}},
+        {"jdbc:postgresql://h/d", "select 1; copy t from stdin;\ndrop table t;\n", {"select 1", "REFUSED: copy t from stdin"}},
+        // The rest of the COPY's line comes before its rows: none of it runs.
+        {"jdbc:postgresql://h/d", "copy t from stdin; drop table t;\n\\.\nselect 2", {"REFUSED: copy t from stdin", "select 2"}},
+        // Other COPYs are sent as they are.
+        {"jdbc:postgresql://h/d", "copy t to stdout; copy (select a from stdin) to stdout; copy t from '/tmp/stdin'; select 2",
+         {"copy t to stdout", "copy (select a from stdin) to stdout", "copy t from '/tmp/stdin'", "select 2"}},
+        {"jdbc:mariadb://h/d", "DELIMITER //\n" "CREATE PROCEDURE cleanup() BEGIN\n  DELETE FROM audit WHERE old = 1;\n"
+                               "  DELETE FROM log;\nEND //\nDELIMITER ;\nselect 2;",
+         {kProc, "select 2"}},
+        {"jdbc:mariadb://h/d", "DELIMITER ;;\n/*!50003 CREATE*/ /*!50017 DEFINER=`u`@`h`*/ /*!50003 trigger trg after insert "
+                               "on `t` for each row begin\n  insert into log values (concat('ins;', new.`a`));\nend */;;\n"
+                               "DELIMITER ;\nselect 2;",
+         {kDumpTrigger, "select 2"}},
+        {"jdbc:mysql://h/d", "delimiter $$\nselect 1; select 2$$ select 3$$\ndelimiter ;\nselect 4",
+         {"select 1; select 2", "select 3", "select 4"}},
+        // Quotes and comments hold the delimiter; the last statement needs none.
+        {"jdbc:mariadb://h/d", "delimiter //\nselect '//', `a//b` /* // */ // select 2", {"select '//', `a//b` /* // */", "select 2"}},
+        // A DELIMITER without a text, or with a backslash, is refused and changes nothing.
+        {"jdbc:mariadb://h/d", "DELIMITER\nselect 1; delimiter \\\\\nselect 2;",
+         {"REFUSED: DELIMITER", "select 1", "REFUSED: delimiter \\\\", "select 2"}},
+        // Only where a statement starts, and only on these servers.
+        {"jdbc:mariadb://h/d", "select delimiter from t; delimiters;", {"select delimiter from t", "delimiters"}},
+        {"jdbc:postgresql://h/d", "delimiter //\nselect 1;", {"delimiter //\nselect 1"}},
+        {"jdbc:h2:mem:x", "copy t from stdin;\nselect 2;", {"copy t from stdin", "select 2"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MarkedTexts(c.script, lcsql::DialectOfUrl(c.url)), c.statements) << c.url << ": " << c.script;
+    // Fed piece by piece, the same statements.
+    ExpectSameStatementsHoweverCut("copy t from stdin;\n1\tx;\n\\.\r\nselect 2;", Pg(), {"copy t from stdin", "select 2"});
+    ExpectSameStatementsHoweverCut("delimiter //\nselect 1; select 2 //\nDELIMITER ;\nselect 3",
+                                   lcsql::DialectOfUrl("jdbc:mariadb://h/d"), {"select 1; select 2", "select 3"});
+}
+
 TEST(LcsqlStatements, StatementsKnowTheirLineAndNumber) {
     std::vector<lcsql::Statement> out;
     std::string error;

@@ -143,6 +143,11 @@ std::vector<ScriptCase> Cases() {
         {"QuitAfterAFailureKeepsTheFailure", kAll,
          "insert into no_such_table values (1);\n\\q\ninsert into t values (5, 'e');\n", true, 1, "",
          "no_such_table", kIds, Rows{"1", "2", "3"}},
+        // A psql dump's COPY from STDIN is refused, and its rows are never
+        // taken for statements, whatever they hold.
+        {"CopyFromStdinIsRefusedAndItsRowsAreNotRun", kPg,
+         "copy t (id, v) from stdin;\n4\td\ndelete from t;\n\\.\ninsert into t values (5, 'e');\n", true, 1, "",
+         "a COPY from STDIN reads its rows from the lines after it", kIds, Rows{"1", "2", "3", "5"}},
         {"TablesCommandInAFileKeepsTheNextStatement", kAll, "\\tables\ninsert into t values (4, 'd');\n", true, 0,
          "", nullptr, kIds, Rows{"1", "2", "3", "4"}},
     };
@@ -574,13 +579,19 @@ TEST(LcsqlPrompt, InterruptDropsTheLineBeingTyped) {
 // MariaDB's own forms: a backslash escapes a quote in both kinds of quotes,
 // # starts a comment, and -- before no blank is two minus signs. Each
 // statement runs once and whole; the whole output shows which ran.
-TEST(LcsqlMariaDB, BackslashEscapesAndHashCommentsKeepStatementsWhole) {
+// The lcsql options that reach the MariaDB server of the test run; empty
+// when its variables are not set.
+std::vector<std::string> MariaDbConnect() {
     const char* url = std::getenv("LC_MARIADB_URL");
-    if (!url || !std::getenv("LC_MARIADB_USER") || !std::getenv("LC_MARIADB_PASSWORD"))
-        GTEST_SKIP() << "no MariaDB server (LC_MARIADB_URL unset)";
+    if (!url || !std::getenv("LC_MARIADB_USER") || !std::getenv("LC_MARIADB_PASSWORD")) return {};
     setenv("LCSQL_MARIADB_PW", std::getenv("LC_MARIADB_PASSWORD"), 1);
-    std::vector<std::string> connect = {"--driver", "org.mariadb.jdbc.Driver", "--url", url, "--user",
-                                        std::getenv("LC_MARIADB_USER"), "--password-env", "LCSQL_MARIADB_PW"};
+    return {"--driver", "org.mariadb.jdbc.Driver", "--url", url, "--user", std::getenv("LC_MARIADB_USER"),
+            "--password-env", "LCSQL_MARIADB_PW"};
+}
+
+TEST(LcsqlMariaDB, BackslashEscapesAndHashCommentsKeepStatementsWhole) {
+    std::vector<std::string> connect = MariaDbConnect();
+    if (connect.empty()) GTEST_SKIP() << "no MariaDB server (LC_MARIADB_URL unset)";
     const std::string script =
         "drop table if exists lcsql_notes;\n"
         "create table lcsql_notes (k integer, n varchar(100));\n"
@@ -615,6 +626,53 @@ TEST(LcsqlMariaDB, BackslashEscapesAndHashCommentsKeepStatementsWhole) {
     EXPECT_EQ(routine.err, "");
     EXPECT_EQ(routine.out, "n\r\n3\r\nn\r\n5\r\n");
     RunLcsql(connect, "drop procedure lcsql_two; drop table lcsql_notes");
+}
+
+// The mariadb client's DELIMITER lines, as a user writes them and as a
+// dump writes a trigger: each routine is created whole, none of its body
+// runs on its own, and 4-byte text at a column's full length comes back as
+// it went in.
+TEST(LcsqlMariaDB, DelimiterLinesKeepRoutinesWhole) {
+    std::vector<std::string> connect = MariaDbConnect();
+    if (connect.empty()) {
+        if (std::getenv("LC_REQUIRE_SERVERS")) FAIL() << "no MariaDB server (LC_MARIADB_URL unset)";
+        GTEST_SKIP() << "no MariaDB server (LC_MARIADB_URL unset)";
+    }
+    connect.push_back("--csv");
+    const std::string text = "\xC3\xA0\xC3\xA9\xC3\xAE\xC3\xB5\xC3\xBC\xF0\x9F\x98\x80\xF0\x9F\x98\x80"
+                             "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80";  // 10 characters
+    Process run = RunLcsql(connect,
+                           "drop procedure if exists lcsql_cleanup;\n"
+                           "drop table if exists lcsql_audit;\n"
+                           "drop table if exists lcsql_log;\n"
+                           "create table lcsql_audit (k integer, v varchar(10)) default charset=utf8mb4;\n"
+                           "create table lcsql_log (m varchar(40)) default charset=utf8mb4;\n"
+                           "DELIMITER //\n"
+                           "CREATE PROCEDURE lcsql_cleanup() BEGIN\n"
+                           "  DELETE FROM lcsql_audit WHERE k = 1;\n"
+                           "  DELETE FROM lcsql_log;\n"
+                           "END //\n"
+                           "DELIMITER ;\n"
+                           "DELIMITER ;;\n"
+                           "/*!50003 CREATE*/ /*!50003 TRIGGER lcsql_tr AFTER INSERT ON `lcsql_audit` FOR EACH ROW BEGIN\n"
+                           "  INSERT INTO lcsql_log VALUES (concat('ins;', NEW.v));\n"
+                           "END */;;\n"
+                           "DELIMITER ;\n"
+                           "insert into lcsql_audit values (1, '" + text + "'), (2, 'b');\n"
+                           "select count(*) as n from lcsql_audit;\n"
+                           "select m from lcsql_log order by m;\n"
+                           "call lcsql_cleanup();\n"
+                           "select k from lcsql_audit;\n"
+                           "select count(*) as n from lcsql_log;\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "n\r\n2\r\nm\r\nins;" + text + "\r\nins;b\r\nk\r\n2\r\nn\r\n0\r\n");
+    // A DELIMITER without its text is refused; the ';' still ends statements.
+    Process bad = RunLcsql(connect, "DELIMITER\nselect 1 as one; select 2 as two;\n");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("DELIMITER needs the text that is to end statements"), std::string::npos) << bad.err;
+    EXPECT_EQ(bad.out, "one\r\n1\r\ntwo\r\n2\r\n");
+    RunLcsql(connect, "drop procedure lcsql_cleanup; drop table lcsql_audit; drop table lcsql_log");
 }
 
 // HSQLDB's BEGIN ATOMIC body is created whole and runs when called.
