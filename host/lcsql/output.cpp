@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -106,8 +107,19 @@ char* PutTime(char* at, const DateTimeValue& v) {
 // reads back to T(1e-5) or less, one of 1e17 or more to T(1e17) or more.
 // Inside it the shortest fixed form has the same digits as the shortest
 // scientific one, so one conversion does.
+//
+// NaN and the infinities print as the databases and their drivers write
+// them ("NaN", "Infinity", "-Infinity"), texts they read back.
 template <typename T>
 void AppendShortest(std::string* out, T value) {
+    if (std::isnan(value)) {
+        out->append("NaN");
+        return;
+    }
+    if (std::isinf(value)) {
+        out->append(value < 0 ? "-Infinity" : "Infinity");
+        return;
+    }
     char buffer[64];
     T magnitude = value < 0 ? -value : value;
     bool plain = magnitude == 0 || (magnitude >= static_cast<T>(1e-5) && magnitude < static_cast<T>(1e17));

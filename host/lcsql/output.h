@@ -19,7 +19,8 @@ int VariableSize(int dbiType, int length);
 // The text of one fetched, non-NULL value held in `data` (the run-time
 // variable of the column): integers in decimal, decimals as plain text with
 // the column's `scale`, floating values in the shortest form that reads back
-// to the same value, dates YYYY-MM-DD, times HH:MM:SS, date-times
+// to the same value (NaN, Infinity, -Infinity as the databases write them),
+// dates YYYY-MM-DD, times HH:MM:SS, date-times
 // YYYY-MM-DD HH:MM:SS, texts as they are (up to their terminator within
 // `size` bytes). Types the interface does not fetch give kNotFetched.
 std::string FormatValue(int dbiType, int scale, const void* data, int size);

@@ -585,6 +585,12 @@ TEST(LcsqlOutput, FloatingValuesReadBackToTheSameValue) {
         EXPECT_EQ(std::strtof(text.c_str(), nullptr), f) << text;
     }
     EXPECT_EQ(lcsql::ShortestFloat(1.0f / 3), "0.33333334");
+    // NaN and the infinities as the databases write them.
+    EXPECT_EQ(lcsql::ShortestDouble(std::nan("")), "NaN");
+    EXPECT_EQ(lcsql::ShortestDouble(HUGE_VAL), "Infinity");
+    EXPECT_EQ(lcsql::ShortestDouble(-HUGE_VAL), "-Infinity");
+    EXPECT_EQ(lcsql::ShortestFloat(std::nanf("")), "NaN");
+    EXPECT_EQ(lcsql::ShortestFloat(-HUGE_VALF), "-Infinity");
 }
 
 // The texts as lcsql wrote them before it used the standard library's
