@@ -361,8 +361,11 @@ bool StatementSplitter::StepPlain(bool final, std::vector<Statement>* out) {
     if (IsWordStart(c) && !afterIdentifier && (firstWord_ || create_ || copy_)) {
         // A whole word, to follow a routine's blocks; a word the piece
         // cuts waits for its end.
+        // A delimiter of the script's own ends the word (END$$).
         std::size_t j = pos_ + 1;
-        while (j < buffer_.size() && IsIdentifierChar(buffer_[j])) ++j;
+        while (j < buffer_.size() && IsIdentifierChar(buffer_[j]) &&
+               (delimiter_ == ";" || buffer_.compare(j, delimiter_.size(), delimiter_) != 0))
+            ++j;
         if (j >= buffer_.size() && !final) return false;
         TakeWord(buffer_.substr(pos_, j - pos_));
         Advance(j - pos_);

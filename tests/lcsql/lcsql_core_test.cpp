@@ -356,6 +356,10 @@ TEST(LcsqlStatements, CopyDataAndDelimiterLinesAreNoStatements) {
          {kDumpTrigger, "select 2"}},
         {"jdbc:mysql://h/d", "delimiter $$\nselect 1; select 2$$ select 3$$\ndelimiter ;\nselect 4",
          {"select 1; select 2", "select 3", "select 4"}},
+        // The delimiter ends a word it follows, though '$' may continue a name.
+        {"jdbc:mariadb://h/d", "DELIMITER $$\nCREATE PROCEDURE p() BEGIN SELECT 1; END$$\n"
+                               "CREATE FUNCTION f() RETURNS INT BEGIN RETURN 1; END$$\nDELIMITER ;\nselect a$b;",
+         {"CREATE PROCEDURE p() BEGIN SELECT 1; END", "CREATE FUNCTION f() RETURNS INT BEGIN RETURN 1; END", "select a$b"}},
         // Quotes and comments hold the delimiter; the last statement needs none.
         {"jdbc:mariadb://h/d", "delimiter //\nselect '//', `a//b` /* // */ // select 2", {"select '//', `a//b` /* // */", "select 2"}},
         // A DELIMITER without a text, or with a backslash, is refused and changes nothing.
@@ -370,8 +374,9 @@ TEST(LcsqlStatements, CopyDataAndDelimiterLinesAreNoStatements) {
         EXPECT_EQ(MarkedTexts(c.script, lcsql::DialectOfUrl(c.url)), c.statements) << c.url << ": " << c.script;
     // Fed piece by piece, the same statements.
     ExpectSameStatementsHoweverCut("copy t from stdin;\n1\tx;\n\\.\r\nselect 2;", Pg(), {"copy t from stdin", "select 2"});
-    ExpectSameStatementsHoweverCut("delimiter //\nselect 1; select 2 //\nDELIMITER ;\nselect 3",
-                                   lcsql::DialectOfUrl("jdbc:mariadb://h/d"), {"select 1; select 2", "select 3"});
+    ExpectSameStatementsHoweverCut("delimiter $$\ncreate procedure p() begin select 1; end$$\nDELIMITER ;\nselect 3",
+                                   lcsql::DialectOfUrl("jdbc:mariadb://h/d"),
+                                   {"create procedure p() begin select 1; end", "select 3"});
 }
 
 TEST(LcsqlStatements, StatementsKnowTheirLineAndNumber) {
