@@ -36,6 +36,7 @@ enum : uint32_t {
     kRequestProcedureList = 73,
     kRequestExecuteImmediate = 88,
     kRequestExecuteAsync = 102,
+    kRequestNextResultSet = 96,
 };
 
 // ASCII case-insensitive equality of two names.
@@ -52,6 +53,8 @@ std::string EntryText(const char* text) { return text ? text : ""; }
 
 // ReturnCode at the end of rows.
 constexpr int32_t kEndOfRows = 1;
+// ReturnCode of a next-result-set request when the statement gave no more.
+constexpr int32_t kNoMoreResults = 3;
 
 // Rows of a FETCH from a cursor. The first asks for kCursorRows; each
 // further one for as many rows as kCursorBlockBytes of values hold at the
@@ -106,6 +109,7 @@ bool Runner::Request(uint32_t code) {
     LC_DB_Rout(block_);
     if (block_->ReturnCode == 0) return true;
     if (code == kRequestFetch && block_->ReturnCode == kEndOfRows) return true;
+    if (code == kRequestNextResultSet && block_->ReturnCode == kNoMoreResults) return true;
     if (!quiet_) PrintError();
     return false;
 }
@@ -200,6 +204,7 @@ bool Runner::RunStatement(const std::string& text) {
     bool ok = Execute() && Request(kRequestColumnCount);
     if (ok && block_->ResultValue != 0) {
         ok = PrintResult();
+        if (ok) ok = NoFurtherResult();
     } else if (ok) {
         ok = Request(kRequestAffectedRows);
         if (ok && !options_.csv) {
@@ -209,6 +214,24 @@ bool Runner::RunStatement(const std::string& text) {
         }
     }
     return ok;
+}
+
+bool Runner::NoFurtherResult() {
+    // The interface describes a result only as the statement's first (its
+    // describe of any other runs the statement again): a further one, as a
+    // CALL of a MariaDB or MySQL routine that selects twice gives, cannot be
+    // printed, and is told rather than dropped. A driver that cannot tell
+    // is taken to have none.
+    quiet_ = true;
+    bool asked = Request(kRequestNextResultSet);
+    quiet_ = false;
+    if (!asked || block_->ReturnCode == kNoMoreResults) return true;
+    out_.Flush();
+    err_ << "error: " << context_
+         << ": the statement gave further results after the first, which lcsql cannot print; only the first is "
+            "shown"
+         << std::endl;
+    return false;
 }
 
 void Runner::FollowTransaction(const std::string& text) {

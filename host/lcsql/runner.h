@@ -81,6 +81,9 @@ private:
     struct ResultRead;
     // Describes and prints the current result (22, then 23 to the end).
     bool PrintResult();
+    // False, with an error line, when the statement whose first result was
+    // printed has another (96).
+    bool NoFurtherResult();
     // Describes the current result (22) and binds its columns to the
     // variables of `read`, made (with the printer) by the first describe.
     bool Describe(ResultRead* read);
