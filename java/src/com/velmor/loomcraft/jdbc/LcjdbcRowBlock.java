@@ -9,6 +9,7 @@ import java.nio.CharBuffer;
 import java.nio.charset.CharsetEncoder;
 import java.nio.charset.CoderResult;
 import java.nio.charset.StandardCharsets;
+import java.sql.ResultSet;
 import java.time.LocalDate;
 import java.time.LocalDateTime;
 
@@ -17,8 +18,10 @@ import java.time.LocalDateTime;
  *
  * <p>The interface names, per column, the form in which it reads the value (a text of the
  * column's forms, one character per column, {@code 'a'} plus the form). Each value is read
- * through the same member of {@link LcjdbcRowSet} that the interface would call for that column,
- * in the same order, so values, NULL indicators and failures are what those calls give.
+ * as the member of {@link LcjdbcRowSet} that the interface would call for that column reads it,
+ * in the same order, so values, NULL indicators and failures are what those calls give: through
+ * that member, or straight from the driver where the member would add only checks that hold for
+ * the whole column.
  *
  * <p>Layout, in the platform's byte order: a header of three ints (rows, status, failing column),
  * then each row as an int (its size in bytes) followed by its cells. A cell is one byte (1 when
@@ -83,12 +86,21 @@ final class LcjdbcRowBlock {
 
     private String formsText;
     private int[] forms;
+    /** Per column of {@link #wayForms}: how its values are read, one of the ways below. */
+    private byte[] ways;
+    private int[] wayForms;
+
+    /** Through the row set's member for the column's form. */
+    private static final byte WAY_MEMBER = 0;
     /**
-     * Per column of {@link #textForms}: true when its values are taken from the server's text
-     * where they have their plain form.
+     * Straight from the driver's result set, where the member would add only checks that hold
+     * for every value of the column: a number form (on a row just stepped to); a text of a
+     * column that is no decimal, and a decimal of a decimal column, where the driver describes
+     * a column alike on every row.
      */
-    private boolean[] serverText;
-    private int[] textForms;
+    private static final byte WAY_DRIVER = 1;
+    /** From the server's text where the value has its plain form, else as the form's other way. */
+    private static final byte WAY_SERVER = 2;
     /** A packed row that did not fit the last array, with its failing column (-1 none). */
     private byte[] carried;
     private int carriedFailColumn = -1;
@@ -141,7 +153,7 @@ final class LcjdbcRowBlock {
     int fill(LcjdbcRowSet rs, int[] f, byte[] array) {
         thrown = null;
         thrownError = null;
-        if (textForms != f) serverTextOf(rs, f);
+        if (wayForms != f) waysOf(rs, f);
         out = array;
         buf = array;
         pos = HEADER;
@@ -198,23 +210,43 @@ final class LcjdbcRowBlock {
     }
 
     /**
-     * Notes, per column of the forms `f`, whether its values are taken from the server's text:
+     * Notes, per column of the forms `f`, the way its values are read. From the server's text:
      * the dates of a date column, the doubles of a float8 column, the decimals of a numeric
      * column and the texts of a varchar or text column whose driver answers them from the
-     * server's text.
+     * server's text. Straight from the driver: the number forms, and texts and decimals where
+     * the row set finds the column's type fixed ({@link LcjdbcRowSet#IsFixedColumn}).
      */
-    private void serverTextOf(LcjdbcRowSet rs, int[] f) {
-        boolean[] taken = new boolean[f.length];
+    private void waysOf(LcjdbcRowSet rs, int[] f) {
+        byte[] w = new byte[f.length];
         for (int i = 0; i < f.length; ++i) {
-            if (f[i] == FORM_TEXT) {
-                taken[i] = rs.HasServerText(i + 1, "varchar") || rs.HasServerText(i + 1, "text");
-                continue;
+            int column = i + 1;
+            switch (f[i]) {
+                case FORM_TEXT:
+                    w[i] = rs.HasServerText(column, "varchar") || rs.HasServerText(column, "text") ? WAY_SERVER
+                            : rs.IsFixedColumn(column, false) ? WAY_DRIVER : WAY_MEMBER;
+                    break;
+                case FORM_DOUBLE:
+                    w[i] = rs.HasServerText(column, "float8") ? WAY_SERVER : WAY_DRIVER;
+                    break;
+                case FORM_FLOAT:
+                case FORM_INT:
+                case FORM_SHORT:
+                case FORM_BYTE:
+                    w[i] = WAY_DRIVER;
+                    break;
+                case FORM_DATE:
+                    w[i] = rs.HasServerText(column, "date") ? WAY_SERVER : WAY_MEMBER;
+                    break;
+                case FORM_DECIMAL:
+                    w[i] = rs.HasServerText(column, "numeric") ? WAY_SERVER
+                            : rs.IsFixedColumn(column, true) ? WAY_DRIVER : WAY_MEMBER;
+                    break;
+                default:
+                    w[i] = WAY_MEMBER;
             }
-            String type = f[i] == FORM_DATE ? "date" : f[i] == FORM_DOUBLE ? "float8" : f[i] == FORM_DECIMAL ? "numeric" : null;
-            taken[i] = type != null && rs.HasServerText(i + 1, type);
         }
-        serverText = taken;
-        textForms = f;
+        ways = w;
+        wayForms = f;
     }
 
     /**
@@ -249,6 +281,8 @@ final class LcjdbcRowBlock {
         pos += 4;
         rowThrown = null;
         int column = 0;
+        // The row set stands on the row just stepped to, which the members would check first.
+        ResultSet driver = rs.DriverResultSet();
         try {
             // Each cell: its NULL byte, then its value in the column's form. The forms are
             // served here rather than by a member per cell, so the reads of a row are
@@ -258,42 +292,51 @@ final class LcjdbcRowBlock {
                 int form = f[column - 1];
                 switch (form) {
                     case FORM_TEXT: {
-                        if (serverText[column - 1] && putServerText(rs, column)) continue;
-                        String v = rs.GetColumnString(column);
-                        cell(rs.WasNull(), 0);
+                        byte way = ways[column - 1];
+                        if (way == WAY_SERVER && putServerText(rs, column)) continue;
+                        String v;
+                        boolean isNull;
+                        if (way == WAY_DRIVER) {
+                            v = driver.getString(column);
+                            isNull = v == null;
+                        } else {
+                            v = rs.GetColumnString(column);
+                            isNull = rs.WasNull();
+                        }
+                        cell(isNull, 0);
                         putText(v);
                         continue;
                     }
                     case FORM_DOUBLE: {
-                        if (serverText[column - 1] && putServerDouble(rs, column)) continue;
-                        double v = rs.GetColumnDouble(column);
-                        putLong(rs.WasNull(), Double.doubleToRawLongBits(v));
+                        if (ways[column - 1] == WAY_SERVER && putServerDouble(rs, column)) continue;
+                        double v = driver.getDouble(column);
+                        putLong(driver.wasNull(), Double.doubleToRawLongBits(v));
                         continue;
                     }
                     case FORM_FLOAT: {
-                        float v = rs.GetColumnFloat(column);
-                        putInt(rs.WasNull(), Float.floatToRawIntBits(v));
+                        float v = driver.getFloat(column);
+                        putInt(driver.wasNull(), Float.floatToRawIntBits(v));
                         continue;
                     }
                     case FORM_INT: {
-                        int v = rs.GetColumnInt(column);
-                        putInt(rs.WasNull(), v);
+                        int v = driver.getInt(column);
+                        putInt(driver.wasNull(), v);
                         continue;
                     }
                     case FORM_SHORT: {
-                        short v = rs.GetColumnShort(column);
-                        int at = cell(rs.WasNull(), 2);
+                        short v = driver.getShort(column);
+                        int at = cell(driver.wasNull(), 2);
                         SHORT.set(buf, at, v);
                         continue;
                     }
                     case FORM_BYTE: {
-                        byte v = rs.GetColumnByte(column);
-                        int at = cell(rs.WasNull(), 1);
+                        byte v = driver.getByte(column);
+                        int at = cell(driver.wasNull(), 1);
                         buf[at] = v;
                         continue;
                     }
                     case FORM_DATE: {
-                        if (serverText[column - 1] && putServerDate(rs, column)) continue;
+                        if (ways[column - 1] == WAY_SERVER && putServerDate(rs, column)) continue;
                         LocalDate v = rs.GetDateOfDay(column);
                         if (v == null) putDate(rs.WasNull(), 0, 0, 0, 0, 0, 0);
                         else putDate(rs.WasNull(), v.getYear(), v.getMonthValue(), v.getDayOfMonth(), 0, 0, 0);
@@ -503,11 +546,12 @@ final class LcjdbcRowBlock {
      * {@link #EXACT_DIGITS} digits and a scale of 0 to that, else the text the text member gives.
      */
     private void putDecimal(LcjdbcRowSet rs, int column) throws Exception {
-        if (serverText[column - 1]) {
+        byte way = ways[column - 1];
+        if (way == WAY_SERVER) {
             byte[] t = rs.ServerText(column);
             if (t != null && putPlainDecimal(t)) return;
         }
-        if (rs.IsDecimalColumn(column)) {
+        if (way == WAY_DRIVER || rs.IsDecimalColumn(column)) {
             BigDecimal d = rs.GetColumnDecimal(column);
             boolean isNull = rs.WasNull();
             if (d != null && d.scale() >= 0 && d.scale() <= EXACT_DIGITS && d.precision() <= EXACT_DIGITS) {

@@ -270,6 +270,31 @@ public class LcjdbcRowSet {
         return v;
     }
 
+    /**
+     * True when the driver describes column i alike on every row (see FIXED_TYPE_METADATA) and
+     * it is a decimal column when `decimal` is set, else no decimal column: then its text member
+     * reads the driver's getString, or its decimal member the value without asking the type.
+     * False when the driver cannot tell.
+     */
+    boolean IsFixedColumn(int i, boolean decimal) {
+        try {
+            meta();
+            return fixedTypes && IsDecimalColumn(i) == decimal;
+        } catch (Throwable t) {
+            return false;
+        } finally {
+            lastError = null;
+        }
+    }
+
+    /**
+     * The driver's result set, for the row block: it reads the current row's values straight
+     * from it where the members would add only checks that hold for the whole column.
+     */
+    ResultSet DriverResultSet() {
+        return rs;
+    }
+
     /** True when column i is DECIMAL or NUMERIC, whose text is the plain text of its value. */
     boolean IsDecimalColumn(int i) throws SQLException {
         int type = columnType(i);
