@@ -13,11 +13,18 @@ namespace {
 
 // The comment as it can stand inside the box comment: a "*/" in it would
 // end the comment and break the generated file, so it is written "* /".
+// A "??/" that ends a line is a trigraph that compilers warn of (or turn
+// into a line splice), so it is written "?? /".
 std::string CommentText(const std::string& comment) {
     std::string out;
     for (std::size_t i = 0; i < comment.size(); ++i) {
         out += comment[i];
-        if (comment[i] == '*' && i + 1 < comment.size() && comment[i + 1] == '/') out += ' ';
+        const char next = i + 1 < comment.size() ? comment[i + 1] : '\n';
+        if (comment[i] == '*' && next == '/') out += ' ';
+        if (comment[i] == '?' && i > 0 && comment[i - 1] == '?' && next == '/') {
+            const char after = i + 2 < comment.size() ? comment[i + 2] : '\n';
+            if (after == '\n' || after == '\r') out += ' ';
+        }
     }
     return out;
 }

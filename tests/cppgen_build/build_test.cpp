@@ -106,10 +106,11 @@ protected:
     // lcgen generate with `options`, the description and the classes.
     ProcessRun Generate(const ProxyCase& c, std::vector<std::string> options) {
         // The project's comment goes into the files' banner: a comment
-        // end, 4-byte text, line feeds and TABs in it must not break them.
+        // end, 4-byte text, line feeds and TABs, a trigraph that would
+        // splice lines, in it must not break them.
         std::vector<std::string> args = {LCGEN_PATH, "generate", "--settings", Deploy(c), "--prefix", c.prefix,
                                          "--libraries", std::string("C:\\work\\") + c.library + ".pbl",
-                                         "--comment", "Orders \xF0\x9F\x98\x80 */ end\n\tnext line\\"};
+                                         "--comment", "Orders \xF0\x9F\x98\x80 */ end ?\?/\n\tnext line\\ ?\?/"};
         args = Join(args, options);
         args.push_back(std::string(LC_TEST_SOURCE_DIR) + "/fixtures/" + c.library + ".desc");
         for (const char* cls : c.classes) args.push_back(cls);
