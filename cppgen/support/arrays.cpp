@@ -74,9 +74,22 @@ public:
         return LCRESULT_OK;
     }
 
-    // A new array like this one with its elements converted to `type`.
-    LCRESULT Copy(LCValueType type, LCIArray** out) const {
-        auto* made = new (std::nothrow) ArrayObj(type, className_, bounds_, session_.get());
+    // Whether the array has the shape of an array declared with the upper
+    // bounds `upper`, each dimension from 1; without bounds one growing
+    // dimension, which takes a growing array or one dimension from 1.
+    bool HasShape(const std::vector<int32_t>& upper) const {
+        if (upper.empty()) return bounds_.empty() || (bounds_.size() == 1 && bounds_[0].first == 1);
+        if (bounds_.size() != upper.size()) return false;
+        for (std::size_t d = 0; d < upper.size(); ++d)
+            if (bounds_[d].first != 1 || bounds_[d].second != upper[d]) return false;
+        return true;
+    }
+
+    // A new array like this one with its elements converted to `type`;
+    // a `growing` one without this one's bounds.
+    LCRESULT Copy(LCValueType type, bool growing, LCIArray** out) const {
+        auto* made = new (std::nothrow)
+            ArrayObj(type, className_, growing ? std::vector<std::pair<LCLONG, LCLONG>>() : bounds_, session_.get());
         if (!made) return LCRESULT_FAIL;
         Ref<LCIArray> copy(made);
         for (const auto& e : elements_) {
@@ -143,11 +156,16 @@ LCRESULT MakeArray(LCValueType type, const std::string& className, LCIArrayBound
     return LCRESULT_OK;
 }
 
-LCRESULT CopyArray(LCIArray* array, LCValueType type, LCIArray** out) {
+LCRESULT CopyArray(LCIArray* array, LCValueType type, bool growing, LCIArray** out) {
     auto* from = dynamic_cast<ArrayObj*>(array);
     if (!from || !out) return LCRESULT_FAIL;
     *out = nullptr;
-    return from->Copy(type, out);
+    return from->Copy(type, growing, out);
+}
+
+bool ArrayHasShape(LCIArray* array, const std::vector<int32_t>& upper) {
+    auto* a = dynamic_cast<ArrayObj*>(array);
+    return a && a->HasShape(upper);
 }
 
 }  // namespace lcgsupport

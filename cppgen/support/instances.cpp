@@ -40,6 +40,11 @@ bool Fits(LCIValue* value, const TypeModel& type) {
     if (want == LCValueTypeAny) return true;
     if (IsNumberType(want)) return IsNumberType(have);
     if (have != want) return false;
+    if (want == LCValueTypeArray) {
+        // An array variable or argument keeps the shape it is declared with.
+        Ref<LCIArray> array;
+        return SUCCEEDED(value->GetValueAsArray(array.out())) && ArrayHasShape(array.get(), type.upper);
+    }
     if (want != LCValueTypeInstance) return true;
     Ref<LCIInstance> instance;
     if (FAILED(value->GetValueAsInstance(instance.out()))) return false;
@@ -47,8 +52,10 @@ bool Fits(LCIValue* value, const TypeModel& type) {
     return !instance || (SUCCEEDED(instance->IsA(type.className.c_str(), &is)) && is);
 }
 
-// A copy of `value` converted to `type` (an array's elements too).
+// A copy of `value` converted to `type` (an array's elements too; an array
+// declared without bounds stays one that grows).
 LCRESULT Converted(LCIValue* value, const TypeModel& type, LCISession* session, LCIValue** out) {
+    const bool growing = type.valueType == LCValueTypeArray && type.upper.empty();
     LCValueType want = static_cast<LCValueType>(type.valueType);
     if (want == LCValueTypeAny) {
         LCValueType have = LCValueTypeAny;
@@ -58,7 +65,7 @@ LCRESULT Converted(LCIValue* value, const TypeModel& type, LCISession* session, 
     if (want != LCValueTypeArray) return ConvertValue(value, want, session, out);
     Ref<LCIArray> array, copy;
     LCRESULT r = value->GetValueAsArray(array.out());
-    if (SUCCEEDED(r)) r = CopyArray(array.get(), static_cast<LCValueType>(type.elementType), copy.out());
+    if (SUCCEEDED(r)) r = CopyArray(array.get(), static_cast<LCValueType>(type.elementType), growing, copy.out());
     Ref<LCIValue> made;
     if (SUCCEEDED(r)) r = CreateLCIValue(LCValueTypeArray, session, made.out());
     if (SUCCEEDED(r)) r = made->SetValueFromArray(copy.get());

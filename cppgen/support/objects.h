@@ -86,8 +86,13 @@ LCRESULT ConvertValue(LCIValue* value, LCValueType type, LCISession* session, LC
 // (null or empty: one growing dimension).
 LCRESULT MakeArray(LCValueType type, const std::string& className, LCIArrayBoundsList* bounds, LCISession* session,
                    LCIArray** out);
-// A copy of `array` whose elements are converted to `type`.
-LCRESULT CopyArray(LCIArray* array, LCValueType type, LCIArray** out);
+// A copy of `array` whose elements are converted to `type`; a `growing`
+// copy has one growing dimension in place of the array's bounds.
+LCRESULT CopyArray(LCIArray* array, LCValueType type, bool growing, LCIArray** out);
+// Whether `array` has the shape of an array declared with the upper bounds
+// `upper` (each dimension from 1): the same bounds, or for none one
+// dimension that grows or starts at 1.
+bool ArrayHasShape(LCIArray* array, const std::vector<int32_t>& upper);
 
 // A session over a loaded model; `out` receives it.
 LCRESULT CreateSession(std::shared_ptr<const Model> model, LCISession** out);

@@ -138,6 +138,83 @@ TEST(SupportArrays, OffsetsStayWithinTheBounds) {
     EXPECT_EQ(LCLiveObjectCount(), before);
 }
 
+// The array that the variable `name` of `self` holds (a copy), or null.
+LCIArray* ArrayProperty(LCIInstance* self, const char* name) {
+    LCIString* n = NULL;
+    LCIValue* v = NULL;
+    LCIArray* a = NULL;
+    CreateLCIString(name, &n);
+    if (SUCCEEDED(self->GetProperty(n, &v))) v->GetValueAsArray(&a);
+    if (v) v->Release();
+    n->Release();
+    return a;
+}
+
+LCLONG CountOf(LCIArray* a) {
+    LCLONG count = -1;
+    if (a) a->GetCount(&count);
+    return count;
+}
+
+// An array variable keeps the shape it is declared with: an array of other
+// bounds is refused and the variable keeps what it held; one declared
+// without bounds takes a one-dimensional array from 1 and grows after.
+TEST(SupportArrays, ArrayVariablesKeepTheShapeTheyAreDeclaredWith) {
+    long before = LCLiveObjectCount();
+    {
+        Library lib("system class nonvisualobject\nend\nclass n_shapes : nonvisualobject\n"
+                    "  var long il_fixed[3]\n  var long il_grid[2,3]\n  var long il_dyn[]\nend\n");
+        Object shapes(lib.Path(), "n_shapes");
+        ASSERT_FALSE(shapes.IsNull()) << shapes.LastError();
+        const struct {
+            const char* variable;
+            std::vector<std::pair<LCLONG, LCLONG>> bounds;  // of the array given; none: one growing, of 5 elements
+            bool taken;
+            LCLONG held;  // elements the variable holds afterwards
+        } cases[] = {
+            {"il_fixed", {{1, 3}}, true, 3},          {"il_fixed", {}, false, 3},
+            {"il_fixed", {{1, 4}}, false, 3},         {"il_fixed", {{0, 2}}, false, 3},
+            {"il_fixed", {{1, 3}, {1, 1}}, false, 3}, {"il_grid", {{1, 2}, {1, 3}}, true, 6},
+            {"il_grid", {{1, 3}, {1, 2}}, false, 6},  {"il_grid", {{1, 6}}, false, 6},
+            {"il_dyn", {}, true, 5},                  {"il_dyn", {{0, 2}}, false, 5},
+            {"il_dyn", {{1, 2}, {1, 2}}, false, 5},   {"il_dyn", {{1, 3}}, true, 3},
+        };
+        for (const auto& c : cases) {
+            std::string shape;
+            for (const auto& b : c.bounds) shape += "[" + std::to_string(b.first) + "," + std::to_string(b.second) + "]";
+            SCOPED_TRACE(std::string(c.variable) + " given " + (shape.empty() ? "a growing array" : shape));
+            LCArrayBoundsList bounds;
+            for (const auto& b : c.bounds) ASSERT_TRUE(bounds.Add(b.first, b.second));
+            LCArray<LCLONG> given(bounds);
+            for (LCLONG i = 1; c.bounds.empty() && i <= 5; ++i) ASSERT_TRUE(given.SetAt(i, 40 + i));
+            LCIArray* old = ArrayProperty(shapes.GetInstance(), c.variable);
+            LCIValue* v = Value(LCValueTypeArray);
+            ASSERT_EQ(v->SetValueFromArray(static_cast<LCIArray*>(GetInterfaceFrom(given))), LCRESULT_OK);
+            LCIString* name = NULL;
+            CreateLCIString(c.variable, &name);
+            EXPECT_EQ(SUCCEEDED(shapes.GetInstance()->SetProperty(name, v)), c.taken);
+            LCIArray* now = ArrayProperty(shapes.GetInstance(), c.variable);
+            EXPECT_EQ(CountOf(now), c.held);
+            if (!c.taken) {
+                EXPECT_EQ(CountOf(now), CountOf(old)) << "a refused array leaves the variable as it was";
+            }
+            for (LCIUnknown* p : std::initializer_list<LCIUnknown*>{old, now, v, name})
+                if (p) p->Release();
+        }
+        // The variable declared without bounds grows after taking [1,3].
+        LCIArray* grown = ArrayProperty(shapes.GetInstance(), "il_dyn");
+        ASSERT_NE(grown, nullptr);
+        LCIValue* element = Value(LCValueTypeLong);
+        element->SetValueFromLong(4);
+        LCLONG fourth = 4;
+        EXPECT_EQ(grown->SetValueAt(&fourth, 1, element), LCRESULT_OK);
+        EXPECT_EQ(CountOf(grown), 4);
+        element->Release();
+        grown->Release();
+    }
+    EXPECT_EQ(LCLiveObjectCount(), before);
+}
+
 TEST(SupportSessions, ALibraryThatCannotBeReadOrLoadedIsNamed) {
     long before = LCLiveObjectCount();
     {
