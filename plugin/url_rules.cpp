@@ -147,6 +147,24 @@ std::string DecodeDots(const std::string& path) {
     return out;
 }
 
+// A reference as a browser's URL parser reads it: blanks and controls
+// around it dropped, tabs and line breaks inside it too, a blank standing
+// for %20 and a backslash for a slash (the schemes a request may use take
+// them as one).
+std::string AsBrowserReads(const std::string& reference) {
+    std::size_t first = 0, last = reference.size();
+    while (first < last && static_cast<unsigned char>(reference[first]) <= 0x20) ++first;
+    while (last > first && static_cast<unsigned char>(reference[last - 1]) <= 0x20) --last;
+    std::string ref;
+    for (std::size_t i = first; i < last; ++i) {
+        char c = reference[i];
+        if (c == '\t' || c == '\n' || c == '\r') continue;
+        if (c == ' ') ref += "%20";
+        else ref += c == '\\' ? '/' : c;
+    }
+    return ref;
+}
+
 // A character of an HTTP token (a header name).
 bool IsTokenChar(char c) {
     unsigned char u = static_cast<unsigned char>(c);
@@ -262,13 +280,7 @@ bool NormalizeOrigin(const std::string& text, std::string& origin) {
 }
 
 std::string ResolveReference(const std::string& base, const std::string& reference) {
-    // As a browser reads a reference: a blank stands for %20, and a
-    // backslash for a slash (the schemes a request may use take them as one).
-    std::string ref;
-    for (char c : reference) {
-        if (c == ' ') ref += "%20";
-        else ref += c == '\\' ? '/' : c;
-    }
+    std::string ref = AsBrowserReads(reference);
     RawUrl r = Split(ref);
     if (!r.scheme.empty()) return ref;
     RawUrl b = Split(base);
@@ -396,7 +408,8 @@ bool BeginsWithHeaderLines(const void* data, std::uint32_t length) {
     return false;
 }
 
-bool IsSourceStream(const std::string& streamUrl, const std::string& src) {
+bool IsSourceStream(const std::string& streamUrl, const std::string& srcValue) {
+    const std::string src = AsBrowserReads(srcValue);
     if (src.empty()) return false;
     ParsedUrl stream;
     if (!ParseAbsoluteUrl(streamUrl, stream)) return false;

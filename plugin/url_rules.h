@@ -32,8 +32,9 @@ std::string OriginOf(const ParsedUrl& url);
 bool NormalizeOrigin(const std::string& text, std::string& origin);
 
 // `ref` resolved against the absolute `base`, or `ref` itself when absolute,
-// with its blanks encoded and its backslashes taken for slashes, as a
-// browser reads a reference.
+// read as a browser reads a reference: blanks and controls around it and
+// tabs and line breaks inside it dropped, its blanks encoded and its
+// backslashes taken for slashes.
 std::string ResolveReference(const std::string& base, const std::string& ref);
 
 // Verdicts of the code-origin rule.
@@ -68,7 +69,8 @@ bool IsValidHeaderText(const char* headers);
 bool BeginsWithHeaderLines(const void* data, std::uint32_t length);
 
 // True when the stream URL `streamUrl` is the element's source named by the
-// SRC value `src` (absolute, or relative to the page).
+// SRC value `src` (absolute, or relative to the page; read as a browser
+// reads it).
 bool IsSourceStream(const std::string& streamUrl, const std::string& src);
 
 }  // namespace pagehost

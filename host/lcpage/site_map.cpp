@@ -140,7 +140,16 @@ std::string ResolveRaw(const std::string& base, const std::string& ref);
 }  // namespace
 
 std::string ResolveUrl(const std::string& base, const std::string& ref) {
-    return EncodeUnsafe(ResolveRaw(base, ref));
+    // As a browser's URL parser: blanks and controls around the reference
+    // are dropped, and so are tabs and line breaks inside it; a backslash
+    // is a slash in the URLs lcpage serves.
+    std::size_t first = 0, last = ref.size();
+    while (first < last && static_cast<unsigned char>(ref[first]) <= 0x20) ++first;
+    while (last > first && static_cast<unsigned char>(ref[last - 1]) <= 0x20) --last;
+    std::string read;
+    for (std::size_t i = first; i < last; ++i)
+        if (ref[i] != '\t' && ref[i] != '\n' && ref[i] != '\r') read += ref[i] == '\\' ? '/' : ref[i];
+    return EncodeUnsafe(ResolveRaw(base, read));
 }
 
 namespace {

@@ -124,6 +124,20 @@ TEST(PageParser, ThousandsOfDeliveries) {
               -1);
 }
 
+// URLs in attributes are read as a browser reads them: blanks and line
+// breaks around them, tabs and line breaks inside them dropped, backslashes
+// taken for slashes; the element starts with every file.
+TEST(PageParser, UrlAttributesWithBlanksLineBreaksAndBackslashes) {
+    Transcript t = RunPage(WritePage("spaced_urls", "<embed src=\"\tapp\\main.lcd \" application=\"spaced\"\n"
+                                                   "  library1=\"  app/lib1.lcd\n\" library2=\"app/li\nb1.lcd\">"),
+                           PageRun());
+    ExpectCleanEnd(t);
+    EXPECT_EQ(t.Count("page: asfile 1 "), 3) << t.Text();
+    EXPECT_NE(t.Find("runcore: FN_PluginStart call=1 form=narrow module=set application=\"spaced\" libraries=3"), -1)
+        << t.Text();
+    EXPECT_NE(t.Find("runcore: FN_PluginStart -> 0"), -1) << t.Text();
+}
+
 // A page that opens with a UTF-16 byte order mark is read in UTF-16, in
 // either byte order, as a browser reads it: its element starts, its
 // attributes whole.

@@ -97,6 +97,8 @@ TEST(UrlResolution, ReferencesResolveAgainstTheSource) {
         {"file:///site/app/main.lcd", "sub\\a b\\..\\c.lcd", "file:///site/app/sub/c.lcd"},
         {"file:///site/app/main.lcd", "..\\..\\etc\\passwd", "file:///etc/passwd"},
         {"https://shop.test/app/main.lcd", "\\\\cdn.test\\a", "https://cdn.test/a"},
+        {"https://shop.test/app/main.lcd", " \tda\nta.txt\r\n", "https://shop.test/app/data.txt"},
+        {"https://shop.test/app/main.lcd", "\n//cdn.test/a", "https://cdn.test/a"},
     };
     for (const Case& c : cases) EXPECT_EQ(pagehost::ResolveReference(c.base, c.ref), c.resolved) << c.ref;
 }
@@ -118,8 +120,13 @@ TEST(SourceStream, TheElementsSrcNamesItsOwnStream) {
         {"https://shop.test/app/main.lcd", "https://cdn.test/app/main.lcd", false},
         {"https://shop.test/app/main.lcd", "", false},
         {"https://shop.test/app/my%20app.lcd", "app/my app.lcd", true},
-        {"https://shop.test/app/my%20app.lcd", "https://shop.test/app/my app.lcd", false},
+        {"https://shop.test/app/my%20app.lcd", "https://shop.test/app/my app.lcd", true},
         {"https://shop.test/app/main.lcd", "app/main.lcd/", false},
+        // Read as the browser reads SRC: blanks and controls around it, tabs
+        // and line breaks in it dropped, a backslash for a slash.
+        {"https://shop.test/app/main.lcd", "\t app\\ma\nin.lcd \r\n", true},
+        {"https://shop.test/app/main.lcd", " https://shop.test/app/main.lcd\n", true},
+        {"https://shop.test/app/main.lcd", "app/ma in.lcd", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(pagehost::IsSourceStream(c.stream, c.src), c.match) << c.stream << " / " << c.src;
