@@ -12,20 +12,34 @@ namespace {
 // ASCII lower case of one byte; other bytes unchanged.
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
+// A byte that continues a UTF-8 character.
+bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Where the UTF-8 character that starts at text[t] ends.
+size_t NextCharacter(const std::string& text, size_t t) {
+    ++t;
+    while (t < text.size() && IsContinuation(text[t])) ++t;
+    return t;
+}
+
 // Matches pattern[p..] against text[t..] iteratively (backtracking to the
-// last %), so long texts and many %s stay linear in practice.
+// last %), so long texts and many %s stay linear in practice. A _ is one
+// character, however many bytes of UTF-8 it takes.
 bool Match(const std::string& pattern, const std::string& text) {
     size_t p = 0, t = 0, star = std::string::npos, mark = 0;
     while (t < text.size()) {
         if (p < pattern.size() && pattern[p] == '%') {
             star = p++;
             mark = t;
-        } else if (p < pattern.size() && (pattern[p] == '_' || Lower(pattern[p]) == Lower(text[t]))) {
+        } else if (p < pattern.size() && pattern[p] == '_') {
+            ++p;
+            t = NextCharacter(text, t);
+        } else if (p < pattern.size() && Lower(pattern[p]) == Lower(text[t])) {
             ++p;
             ++t;
         } else if (star != std::string::npos) {
             p = star + 1;
-            t = ++mark;
+            t = mark = NextCharacter(text, mark);
         } else {
             return false;
         }

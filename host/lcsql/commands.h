@@ -35,7 +35,8 @@ bool IsQuitCommand(const std::string& statement);
 // for more than one pattern.
 bool ParseListCommand(const std::string& statement, ListCommand* command, std::string* error);
 
-// True when `text` matches the LIKE-style `pattern` (% and _), letters
+// True when `text` matches the LIKE-style `pattern` (% any run of characters,
+// _ one character of UTF-8, whatever its length), letters
 // compared without regard to ASCII case. An empty pattern matches anything.
 bool MatchesPattern(const std::string& pattern, const std::string& text);
 

@@ -69,6 +69,13 @@ TEST(LcsqlCommands, PatternsMatchLikeLikeWithoutRegardToCase) {
         {"%%", "", true},
         {"_", "", false},
         {"a", "", false},
+        // _ is one character of any length in UTF-8.
+        {"caf_", "Caf\xC3\xA9", true},
+        {"pr_c_", "pr\xC3\xBC" "c\xC3\xA9", true},
+        {"__", "\xF0\x9F\x98\x80", false},
+        {"_", "\xF0\x9F\x98\x80", true},
+        {"%_x", "\xC3\xA9x", true},
+        {"%\xC3\xA9_", "a\xC3\xA9\xC3\xA9\xF0\x9F\x98\x80", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.pattern) + " / " + c.text);
