@@ -158,6 +158,13 @@ bool Runner::Connect() {
     cursorReads_ = options_.url.rfind("jdbc:postgresql:", 0) == 0;
     // Its driver's text of a bytea is the hex form psql prints.
     binaryAsText_ = cursorReads_;
+    // A SQLite column holds any integer, whatever its declared type, and
+    // its REAL is 8 bytes; a MariaDB or MySQL UNSIGNED column holds values
+    // past the signed range its driver describes (TINYINT UNSIGNED even
+    // under the plain name).
+    bool sqlite = options_.url.rfind("jdbc:sqlite:", 0) == 0;
+    wideIntegers_ = sqlite || options_.url.rfind("jdbc:mariadb:", 0) == 0 || options_.url.rfind("jdbc:mysql:", 0) == 0;
+    doubleReals_ = sqlite;
     // The VM exists now and has installed its own handlers: take Ctrl+C,
     // both as the host's interrupt flag and as a Ctrl+C typed to the wait
     // of an asynchronous execute.
@@ -327,6 +334,34 @@ long DecimalDigitsNeeded(int32_t precision, int32_t scale) {
 // (a BIGINT's 19 digits, a decimal of more digits or places than 18 or of
 // unknown precision) or when the fetch would not fill its variable at all,
 // so that every value prints exactly as the driver gives it, never rounded.
+// The DbiTypes of the run-time's integer variables.
+bool IsIntegerType(int dbiType) {
+    switch (dbiType) {
+        case 5: case 6: case 11: case 19: case 20: case 22: return true;  // int, short, tinyint, ushort, ulong, long
+        default: return false;
+    }
+}
+
+// DbiType of an 8-byte floating variable, and of a 4-byte one.
+constexpr int32_t kDoubleType = 3;
+constexpr int32_t kFloatType = 21;
+
+// Room of an integer read as text: "-9223372036854775808" or
+// "18446744073709551615", and the terminator.
+constexpr int32_t kIntegerText = 21;
+
+// Where the driver's values may not fit the variable of the described type
+// (`wideIntegers`, `doubleReals`), integers are read as text and REALs as
+// 8-byte values, so that none is wrapped, refused or rounded.
+void WidenVariable(ColumnDescriptor* d, bool wideIntegers, bool doubleReals) {
+    if (wideIntegers && IsIntegerType(d->DbiType)) {
+        d->DbiType = 1;
+        d->Length = kIntegerText;
+    } else if (doubleReals && d->DbiType == kFloatType) {
+        d->DbiType = kDoubleType;
+    }
+}
+
 void ChooseVariable(ColumnDescriptor* d) {
     if (!IsFetchedType(d->DbiType)) {
         // The interface leaves these variables as they are (a bit, money,
@@ -415,6 +450,7 @@ bool Runner::Describe(ResultRead* read) {
             return false;
         }
         ChooseVariable(d);
+        WidenVariable(d, wideIntegers_, doubleReals_);
         if (first) read->columns.push_back(std::make_unique<BoundColumn>());
         BoundColumn& column = *read->columns[i];
         column.descriptor = d;

@@ -110,6 +110,9 @@ private:
     bool quiet_ = false;            // a failed request prints no error line
     bool cursorReads_ = false;      // queries are read through cursors (PostgreSQL)
     bool binaryAsText_ = false;     // the driver's text of a binary value is exact (PostgreSQL)
+    bool wideIntegers_ = false;     // an integer column may hold values past its type's range
+                                    // (SQLite's any, MariaDB's and MySQL's UNSIGNED)
+    bool doubleReals_ = false;      // a REAL column holds 8-byte values (SQLite)
     bool userTransaction_ = false;  // the user's script has begun a transaction
 };
 

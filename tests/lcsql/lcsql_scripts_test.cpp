@@ -40,6 +40,16 @@ struct Target {
 
 const Target kTargets[] = {{"PostgreSQL", kPg}, {"H2", kH2}, {"SQLite", kSqlite}};
 
+// The lcsql options that reach the MariaDB server of the test run; empty
+// when its variables are not set.
+std::vector<std::string> MariaDbConnect() {
+    const char* url = std::getenv("LC_MARIADB_URL");
+    if (!url || !std::getenv("LC_MARIADB_USER") || !std::getenv("LC_MARIADB_PASSWORD")) return {};
+    setenv("LCSQL_MARIADB_PW", std::getenv("LC_MARIADB_PASSWORD"), 1);
+    return {"--driver", "org.mariadb.jdbc.Driver", "--url", url, "--user", std::getenv("LC_MARIADB_USER"),
+            "--password-env", "LCSQL_MARIADB_PW"};
+}
+
 // The rows every case starts from.
 const char kSetup[] =
     "create table t (id integer, v varchar(40));\n"
@@ -373,6 +383,50 @@ TEST(LcsqlExactValues, BigintEdgesAndWideDecimalsPrintExactly) {
     }
 }
 
+// Values past the range of their column's described type print as the
+// database holds them, never wrapped, refused or rounded: any integer in a
+// SQLite column of any integer type and a SQLite REAL's 8 bytes, and the
+// UNSIGNED integers of MariaDB (TINYINT UNSIGNED among them, which its
+// driver names TINYINT).
+TEST(LcsqlExactValues, IntegersAndRealsPastTheirDescribedTypePrintAsHeld) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> connect;
+        const char* create;
+        const char* values;
+        std::string row;
+    };
+    std::vector<Case> cases = {
+        {"SQLite", {"--driver", "org.sqlite.JDBC", "--url", "jdbc:sqlite::memory:"},
+         "create table lcsql_wide (t tinyint, s smallint, m mediumint, i int, r real, f float)",
+         "(300, 70000, -9223372036854775808, 3000000000, 1e308, 0.123456789012)",
+         "300,70000,-9223372036854775808,3000000000,1e+308,0.123456789012"},
+    };
+    std::vector<std::string> maria = MariaDbConnect();
+    if (!maria.empty()) {
+        maria.insert(maria.end(), {"-e", "drop table if exists lcsql_wide"});
+        cases.push_back({"MariaDB", maria,
+                         "create table lcsql_wide (t tinyint unsigned, s smallint unsigned, m mediumint unsigned, "
+                         "i int unsigned, r bigint unsigned, f tinyint)",
+                         "(255, 65535, 16777215, 4294967295, 18446744073709551615, -128)",
+                         "255,65535,16777215,4294967295,18446744073709551615,-128"});
+    } else if (std::getenv("LC_REQUIRE_SERVERS")) {
+        ADD_FAILURE() << "no MariaDB server (LC_MARIADB_URL unset)";
+    } else {
+        std::cout << "MariaDB left out: no server (LC_MARIADB_URL unset)\n";
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = c.connect;
+        args.insert(args.end(), {"--csv", "-e", c.create, "-e", std::string("insert into lcsql_wide values ") + c.values,
+                                 "-e", "insert into lcsql_wide values (null, null, null, null, null, null)", "-e",
+                                 "select * from lcsql_wide", "-e", "drop table lcsql_wide"});
+        Process run = RunLcsql(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(CsvRows(run.out), (std::vector<std::string>{c.row, ",,,,,"})) << run.out;
+    }
+}
+
 // A decimal with more places than the run-time's decimal holds (a scale
 // above 18 on a small precision, a floating decimal with any exponent) is
 // read as the driver's text: never rounded, never refused.
@@ -579,16 +633,6 @@ TEST(LcsqlPrompt, InterruptDropsTheLineBeingTyped) {
 // MariaDB's own forms: a backslash escapes a quote in both kinds of quotes,
 // # starts a comment, and -- before no blank is two minus signs. Each
 // statement runs once and whole; the whole output shows which ran.
-// The lcsql options that reach the MariaDB server of the test run; empty
-// when its variables are not set.
-std::vector<std::string> MariaDbConnect() {
-    const char* url = std::getenv("LC_MARIADB_URL");
-    if (!url || !std::getenv("LC_MARIADB_USER") || !std::getenv("LC_MARIADB_PASSWORD")) return {};
-    setenv("LCSQL_MARIADB_PW", std::getenv("LC_MARIADB_PASSWORD"), 1);
-    return {"--driver", "org.mariadb.jdbc.Driver", "--url", url, "--user", std::getenv("LC_MARIADB_USER"),
-            "--password-env", "LCSQL_MARIADB_PW"};
-}
-
 TEST(LcsqlMariaDB, BackslashEscapesAndHashCommentsKeepStatementsWhole) {
     std::vector<std::string> connect = MariaDbConnect();
     if (connect.empty()) GTEST_SKIP() << "no MariaDB server (LC_MARIADB_URL unset)";
