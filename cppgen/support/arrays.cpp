@@ -18,6 +18,11 @@ bool FitsClass(LCIValue* value, const std::string& className) {
     return !instance || (SUCCEEDED(instance->IsA(className.c_str(), &is)) && is);
 }
 
+// The most elements an array holds: a bounded array of more is not made,
+// and a growing one does not grow past it (every element up to an offset
+// is made when the offset is set).
+constexpr std::size_t kMostElements = 1u << 20;
+
 class ArrayObj final : public Counted<LCIArray> {
 public:
     ArrayObj(LCValueType type, std::string className, std::vector<std::pair<LCLONG, LCLONG>> bounds,
@@ -27,11 +32,17 @@ public:
     // Fills a bounded array with default elements.
     LCRESULT Fill() {
         std::size_t count = bounds_.empty() ? 0 : 1;
-        for (const auto& b : bounds_) count *= static_cast<std::size_t>(b.second - b.first + 1);
-        elements_.resize(count);
-        for (auto& e : elements_) {
+        for (const auto& b : bounds_) {
+            const std::size_t extent = static_cast<std::size_t>(b.second - b.first + 1);
+            if (count > kMostElements / extent) return LCRESULT_FAIL;
+            count *= extent;
+        }
+        if (!Reserve(count)) return LCRESULT_FAIL;
+        while (elements_.size() < count) {
+            Ref<LCIValue> e;
             LCRESULT r = CreateDefaultValue(type_, session_.get(), e.out());
             if (FAILED(r)) return r;
+            elements_.push_back(std::move(e));
         }
         return LCRESULT_OK;
     }
@@ -64,6 +75,7 @@ public:
         Ref<LCIValue> stored;
         LCRESULT r = ConvertValue(value, type_, session_.get(), stored.out());
         if (FAILED(r)) return r;
+        if (index >= elements_.size() && !Reserve(index + 1)) return LCRESULT_FAIL;
         while (elements_.size() <= index) {
             Ref<LCIValue> filler;
             r = CreateDefaultValue(type_, session_.get(), filler.out());
@@ -104,6 +116,18 @@ public:
 
 private:
     const LCIID& Id() const override { return IID_LCIArray; }
+
+    // Room for `count` elements, at most kMostElements; false when there
+    // is none, the elements staying as they were.
+    bool Reserve(std::size_t count) {
+        if (count > kMostElements) return false;
+        try {
+            elements_.reserve(count);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        return true;
+    }
 
     // The element's position for `offsets`: one per dimension, within the
     // bounds (from 1 up without bounds).

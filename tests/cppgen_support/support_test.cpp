@@ -138,6 +138,43 @@ TEST(SupportArrays, OffsetsStayWithinTheBounds) {
     EXPECT_EQ(LCLiveObjectCount(), before);
 }
 
+// An array holds at most 2^20 elements: a bounded one of more is not made,
+// whatever the product of its dimensions, and a growing one does not grow
+// past it, keeping what it held.
+TEST(SupportArrays, AnArrayHoldsAtMostItsLimitOfElements) {
+    long before = LCLiveObjectCount();
+    {
+        const struct {
+            std::vector<std::pair<LCLONG, LCLONG>> bounds;
+            bool made;
+        } cases[] = {
+            {{{1, 1024}, {1, 1024}}, true},
+            {{{1, 1025}, {1, 1024}}, false},
+            {{{1, 1000}, {1, 1000}, {1, 1000}, {1, 1000}}, false},
+            {{{1, 1000000}, {1, 1000000}, {1, 1000000}}, false},
+        };
+        for (const auto& c : cases) {
+            LCArrayBoundsList bounds;
+            for (const auto& b : c.bounds) ASSERT_TRUE(bounds.Add(b.first, b.second));
+            LCArray<char> array(bounds);
+            EXPECT_EQ(!array.IsNull(), c.made) << c.bounds.size() << " dimensions, the first to " << c.bounds[0].second;
+        }
+        LCArrayBoundsList none;
+        LCArray<LCLONG> growing(none);
+        ASSERT_TRUE(growing.SetAt(3, 7));
+        for (LCLONG far : {LCLONG(1048577), LCLONG(2000000000), LCLONG(0x7FFFFFFF)}) {
+            EXPECT_FALSE(growing.SetAt(far, 1)) << far;
+            EXPECT_EQ(growing.GetCount(), 3) << far;
+        }
+        LCLONG kept = 0;
+        EXPECT_TRUE(growing.GetAt(3, kept));
+        EXPECT_EQ(kept, 7);
+        EXPECT_TRUE(growing.SetAt(1048576, 8)) << "the last offset within the limit";
+        EXPECT_EQ(growing.GetCount(), 1048576);
+    }
+    EXPECT_EQ(LCLiveObjectCount(), before);
+}
+
 // The array that the variable `name` of `self` holds (a copy), or null.
 LCIArray* ArrayProperty(LCIInstance* self, const char* name) {
     LCIString* n = NULL;
