@@ -1,9 +1,11 @@
 // The generation driver: checks, steps, cancelling, status and the emitter
 // passes over the parsed classes.
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "cppgen/generator.h"
+#include "cppgen/generator_paths.h"
 #include "cppgen/iterators.h"
 #include "cppgen/module.h"
 #include "cppgen/results.h"
@@ -17,6 +19,26 @@ bool StopRequested(LCIGeneratorSite* site) {
     int32_t stop = 0;
     site->QueryCancel(&stop);
     return stop != 0;
+}
+
+// The message when the file of `path` would have the name of a file of
+// the support library that the generated files include (letter case
+// aside, as on the Windows file system): the generated file would
+// include itself in its place. Empty otherwise.
+std::string SupportFileProblem(const char* which, const std::string& path) {
+    static const char* const kSupportFiles[] = {"lcgclsif.h", "lcgcpprt.h", "lcgiunif.h", "lcgreslt.h", "lcgrunif.h",
+                                                "lcgtypes.h", "lcgtypif.h", "lcgutil.h",  "lcgcpprt.cpp"};
+    std::string name = lcg::FileNameOf(path);
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    for (const char* file : kSupportFiles) {
+        if (name != file) continue;
+        std::vector<char> text(path.size() + 512);
+        std::snprintf(text.data(), text.size(), lcg::LoadText(lcg::kStrSupportFileName).c_str(), which,
+                      lcg::FileNameOf(path).c_str());
+        return text.data();
+    }
+    return std::string();
 }
 
 // True when the parser's definition list holds a class node.
@@ -121,6 +143,8 @@ int32_t LCCPPGenerator::Generate() {
             message = lcg::LoadText(buildBinary_ ? lcg::kStrNoBinaryPath : lcg::kStrNoSourcePath);
         }
     }
+    if (message.empty()) message = SupportFileProblem("header", lcg::TextOf(headerPath_));
+    if (message.empty()) message = SupportFileProblem("source", lcg::TextOf(sourcePath_));
     // A name that cannot be a C++ identifier would give files that do not
     // compile: nothing is written.
     if (message.empty()) message = NameProblem();

@@ -39,6 +39,7 @@ enum : unsigned {
     kStrNotAnIdentifier = 2037,      // a name cannot be a C++ identifier of the proxies
     kStrCannotSave = 2038,           // a setting the settings text cannot hold
     kStrNoCppType = 2039,            // a value's type has no C++ type
+    kStrSupportFileName = 2040,      // an output file has the name of a support library file
     kStrName = 3000,
     kStrDescription = 3001,
     kStrBeginning = 3002,

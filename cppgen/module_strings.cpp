@@ -32,6 +32,8 @@ const plat::StringEntry kStrings[] = {
     {kStrCannotGenerate, "Cannot generate the C++ text of %s (0x%08X)."},
     {kStrNotAnIdentifier, "Cannot generate %s: its name '%s' %s."},
     {kStrNoCppType, "Cannot generate %s: its %s '%s' has no C++ type."},
+    {kStrSupportFileName, "The %s file %s has the name of a file of the C++ support library, which the generated "
+                          "files include."},
     {kStrCannotSave, "The project settings are not saved: %s, which they cannot keep."},
     {kStrName, "C++"},
     {kStrDescription, "Loomcraft C++ Code Generator"},

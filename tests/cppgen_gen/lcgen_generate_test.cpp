@@ -288,6 +288,32 @@ TEST_F(LcgenGenerate, ASelectedSystemClassIsNamed) {
     EXPECT_FALSE(fs::exists(In("p.h")));
 }
 
+// An output file named like a file of the support library (letter case
+// aside) would be included by the generated files in its place: refused,
+// nothing written.
+TEST_F(LcgenGenerate, OutputFilesNamedLikeSupportFilesAreRefused) {
+    const struct {
+        const char* header;
+        const char* source;
+        const char* message;
+    } cases[] = {
+        {"lcgcpprt.h", "p.cpp", "The header file lcgcpprt.h has the name of a file of the C++ support library"},
+        {"LCGTypes.H", "p.cpp", "The header file LCGTypes.H has the name of a file of the C++ support library"},
+        {"p.h", "lcgcpprt.cpp", "The source file lcgcpprt.cpp has the name of a file of the C++ support library"},
+        {"p.h", "lcgutil.h", "The source file lcgutil.h has the name of a file of the C++ support library"},
+    };
+    for (const auto& c : cases) {
+        ProcessRun run = Lcgen({"--header", In(c.header), "--source", In(c.source), description, "n_a"});
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find(std::string("C++ Generator: ") + c.message + ", which the generated files include.\n"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_TRUE(fs::is_empty(dir)) << c.header << " " << c.source;
+    }
+    ProcessRun run = Lcgen({"--header", In("lcgcpprt.hpp"), "--source", In("my_lcgcpprt.cpp"), description, "n_a"});
+    EXPECT_EQ(run.status, 0) << "names that only look alike are taken\n" << run.output;
+}
+
 TEST_F(LcgenGenerate, RefusalAndBadUsage) {
     ProcessRun run = Lcgen({"--source", In("p.cpp"), description, "n_a"});
     EXPECT_EQ(run.status, 1);
