@@ -189,23 +189,46 @@ private:
             return;
         lcg::Ref<LCIVariableDefList> args;
         if (definition->GetArgumentList(args.out()) < 0 || !args) return;
-        std::set<std::string> seen;
+        // The arguments first: a parameter named like the type of a later
+        // parameter (the return value's is the last) hides that type.
+        std::vector<std::pair<std::string, lcg::Ref<LCITypeDef>>> list;
         lcg::Ref<LCIVariableDef> arg;
-        int32_t r = args->GetFirst(arg.out());
-        while (r >= 0 && arg && message_.empty()) {
+        for (int32_t r = args->GetFirst(arg.out()); r >= 0 && arg; r = args->GetNext(arg.out())) {
             std::string argName;
             if (!Name(arg.get(), &argName)) return;
+            lcg::Ref<LCITypeDef> type;
+            arg->GetTypeInfo(type.out());
+            list.emplace_back(argName, std::move(type));
+        }
+        std::set<std::string> seen;
+        for (std::size_t i = 0; i < list.size() && message_.empty(); ++i) {
+            const std::string& argName = list[i].first;
+            LCITypeDef* type = list[i].second.get();
             const std::string what = "an argument of " + script;
             if (!Check(what, argName)) return;
             if (lcg::IsBodyName(argName)) return Fail(what, argName, "is a name of the generated code itself");
             if (!seen.insert(argName).second) return Fail(what, argName, "is the name of another argument");
-            lcg::Ref<LCITypeDef> type;
-            if (arg->GetTypeInfo(type.out()) >= 0 &&
-                (!ClassType(type.get()) ||
-                 !CppType("the argument " + Shown(argName) + " of " + script, "type", type.get())))
+            for (std::size_t j = i + 1; j < list.size(); ++j)
+                if (argName == WrittenType(list[j].second.get()))
+                    return Fail(what, argName, "is the type of the argument " + Shown(list[j].first) + " after it");
+            if (returned && argName == WrittenType(returned.get()))
+                return Fail(what, argName, "is the type of the return value");
+            if (type && (!ClassType(type) || !CppType("the argument " + Shown(argName) + " of " + script, "type", type)))
                 return;
-            r = args->GetNext(arg.out());
         }
+    }
+
+    // The name that the files write for values of a class (its proxy) or
+    // an enumeration; empty for other types.
+    std::string WrittenType(LCITypeDef* type) {
+        int32_t category = 0;
+        if (!type || type->GetCategory(&category) < 0) return std::string();
+        LCIString* s = nullptr;
+        std::string name;
+        if (category == 1 && lcg::TakeText(type->GetName(&s), s, &name) >= 0) return name;
+        LCCPPTypeNameMapper mapper;
+        if (category == 2 && lcg::TakeText(mapper.GetClassName(type, &s), s, &name) >= 0) return prefix_ + name;
+        return std::string();
     }
 
     // True when values of `type` have a C++ type (a built-in type such as

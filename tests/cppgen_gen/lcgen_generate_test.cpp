@@ -233,6 +233,13 @@ const NameCase kRefusedNames[] = {
     {"class n_b : nonvisualobject\n  function long get_il_y()\nend\nclass n_t : n_b\n  var long il_y\nend\n",
      "Cannot generate the variable n_t.il_y: its name 'il_y' gives the accessor get_il_y, which is also the function "
      "n_b.get_il_y.", "", true},
+    // An argument named like the type of a later parameter, the return
+    // value's among them, would hide the type there.
+    {"enum e_x\n  item red = 1\nend\nclass n_t : nonvisualobject\n  function e_x of_f(long e_x)\nend\n",
+     "Cannot generate an argument of n_t.of_f: its name 'e_x' is the type of the return value.", "", true},
+    {"class n_o : nonvisualobject\nend\nclass n_t : nonvisualobject\n  function long of_f(long P_n_o, ref n_o anv[])\n"
+     "end\n",
+     "Cannot generate an argument of n_t.of_f: its name 'P_n_o' is the type of the argument anv after it.", "P_", true},
     // Types that have no C++ type, wherever a value of them stands.
     {"  var any ia_x\n", "Cannot generate the variable n_t.ia_x: its type 'any' has no C++ type."},
     {"  var any ia_x[2,3]\n", "Cannot generate the variable n_t.ia_x: its type 'any' has no C++ type."},
