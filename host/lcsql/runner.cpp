@@ -158,13 +158,15 @@ bool Runner::Connect() {
     cursorReads_ = options_.url.rfind("jdbc:postgresql:", 0) == 0;
     // Its driver's text of a bytea is the hex form psql prints.
     binaryAsText_ = cursorReads_;
-    // A SQLite column holds any integer, whatever its declared type, and
-    // its REAL is 8 bytes; a MariaDB or MySQL UNSIGNED column holds values
+    // A SQLite column holds any integer, whatever its declared type, its
+    // REAL is 8 bytes, and its dates and times are what was stored (a text
+    // its driver's date would cut or refuse: '2024-02-29 10:11:12' in a
+    // DATETIME column); a MariaDB or MySQL UNSIGNED column holds values
     // past the signed range its driver describes (TINYINT UNSIGNED even
     // under the plain name).
     bool sqlite = options_.url.rfind("jdbc:sqlite:", 0) == 0;
     wideIntegers_ = sqlite || options_.url.rfind("jdbc:mariadb:", 0) == 0 || options_.url.rfind("jdbc:mysql:", 0) == 0;
-    doubleReals_ = sqlite;
+    doubleReals_ = textDates_ = sqlite;
     // The VM exists now and has installed its own handlers: take Ctrl+C,
     // both as the host's interrupt flag and as a Ctrl+C typed to the wait
     // of an asynchronous execute.
@@ -350,15 +352,22 @@ constexpr int32_t kFloatType = 21;
 // "18446744073709551615", and the terminator.
 constexpr int32_t kIntegerText = 21;
 
+// The DbiTypes of the run-time's date, time and date-time variables.
+bool IsDateType(int dbiType) { return dbiType == 7 || dbiType == 8 || dbiType == 9; }
+
 // Where the driver's values may not fit the variable of the described type
-// (`wideIntegers`, `doubleReals`), integers are read as text and REALs as
-// 8-byte values, so that none is wrapped, refused or rounded.
-void WidenVariable(ColumnDescriptor* d, bool wideIntegers, bool doubleReals) {
+// (`wideIntegers`, `doubleReals`, `textDates`), integers and dates are read
+// as text and REALs as 8-byte values, so that none is wrapped, cut, refused
+// or rounded.
+void WidenVariable(ColumnDescriptor* d, bool wideIntegers, bool doubleReals, bool textDates) {
     if (wideIntegers && IsIntegerType(d->DbiType)) {
         d->DbiType = 1;
         d->Length = kIntegerText;
     } else if (doubleReals && d->DbiType == kFloatType) {
         d->DbiType = kDoubleType;
+    } else if (textDates && IsDateType(d->DbiType)) {
+        d->DbiType = 1;
+        d->Length = kUnboundedDecimalText;
     }
 }
 
@@ -450,7 +459,7 @@ bool Runner::Describe(ResultRead* read) {
             return false;
         }
         ChooseVariable(d);
-        WidenVariable(d, wideIntegers_, doubleReals_);
+        WidenVariable(d, wideIntegers_, doubleReals_, textDates_);
         if (first) read->columns.push_back(std::make_unique<BoundColumn>());
         BoundColumn& column = *read->columns[i];
         column.descriptor = d;

@@ -113,6 +113,8 @@ private:
     bool wideIntegers_ = false;     // an integer column may hold values past its type's range
                                     // (SQLite's any, MariaDB's and MySQL's UNSIGNED)
     bool doubleReals_ = false;      // a REAL column holds 8-byte values (SQLite)
+    bool textDates_ = false;        // a date or time column holds whatever text or number
+                                    // was stored (SQLite)
     bool userTransaction_ = false;  // the user's script has begun a transaction
 };
 

@@ -384,10 +384,10 @@ TEST(LcsqlExactValues, BigintEdgesAndWideDecimalsPrintExactly) {
 }
 
 // Values past the range of their column's described type print as the
-// database holds them, never wrapped, refused or rounded: any integer in a
-// SQLite column of any integer type and a SQLite REAL's 8 bytes, and the
-// UNSIGNED integers of MariaDB (TINYINT UNSIGNED among them, which its
-// driver names TINYINT).
+// database holds them, never wrapped, cut, refused or rounded: any integer
+// in a SQLite column of any integer type, a SQLite REAL's 8 bytes and
+// whatever a SQLite date or time column holds, and the UNSIGNED integers of
+// MariaDB (TINYINT UNSIGNED among them, which its driver names TINYINT).
 TEST(LcsqlExactValues, IntegersAndRealsPastTheirDescribedTypePrintAsHeld) {
     struct Case {
         const char* name;
@@ -398,18 +398,19 @@ TEST(LcsqlExactValues, IntegersAndRealsPastTheirDescribedTypePrintAsHeld) {
     };
     std::vector<Case> cases = {
         {"SQLite", {"--driver", "org.sqlite.JDBC", "--url", "jdbc:sqlite::memory:"},
-         "create table lcsql_wide (t tinyint, s smallint, m mediumint, i int, r real, f float)",
-         "(300, 70000, -9223372036854775808, 3000000000, 1e308, 0.123456789012)",
-         "300,70000,-9223372036854775808,3000000000,1e+308,0.123456789012"},
+         "create table lcsql_wide (t tinyint, s smallint, m mediumint, i int, r real, f float, dt datetime, d date)",
+         "(300, 70000, -9223372036854775808, 3000000000, 1e308, 0.123456789012, '2024-02-29 10:11:12', 'n/a')",
+         "300,70000,-9223372036854775808,3000000000,1e+308,0.123456789012,2024-02-29 10:11:12,n/a"},
     };
     std::vector<std::string> maria = MariaDbConnect();
     if (!maria.empty()) {
         maria.insert(maria.end(), {"-e", "drop table if exists lcsql_wide"});
         cases.push_back({"MariaDB", maria,
                          "create table lcsql_wide (t tinyint unsigned, s smallint unsigned, m mediumint unsigned, "
-                         "i int unsigned, r bigint unsigned, f tinyint)",
-                         "(255, 65535, 16777215, 4294967295, 18446744073709551615, -128)",
-                         "255,65535,16777215,4294967295,18446744073709551615,-128"});
+                         "i int unsigned, r bigint unsigned, f tinyint, dt datetime, d date)",
+                         "(255, 65535, 16777215, 4294967295, 18446744073709551615, -128, '2024-02-29 10:11:12', "
+                         "'2024-02-29')",
+                         "255,65535,16777215,4294967295,18446744073709551615,-128,2024-02-29 10:11:12,2024-02-29"});
     } else if (std::getenv("LC_REQUIRE_SERVERS")) {
         ADD_FAILURE() << "no MariaDB server (LC_MARIADB_URL unset)";
     } else {
@@ -419,11 +420,11 @@ TEST(LcsqlExactValues, IntegersAndRealsPastTheirDescribedTypePrintAsHeld) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> args = c.connect;
         args.insert(args.end(), {"--csv", "-e", c.create, "-e", std::string("insert into lcsql_wide values ") + c.values,
-                                 "-e", "insert into lcsql_wide values (null, null, null, null, null, null)", "-e",
+                                 "-e", "insert into lcsql_wide values (null, null, null, null, null, null, null, null)", "-e",
                                  "select * from lcsql_wide", "-e", "drop table lcsql_wide"});
         Process run = RunLcsql(args);
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(CsvRows(run.out), (std::vector<std::string>{c.row, ",,,,,"})) << run.out;
+        EXPECT_EQ(CsvRows(run.out), (std::vector<std::string>{c.row, ",,,,,,,"})) << run.out;
     }
 }
 
