@@ -1,9 +1,11 @@
 // Fetching one row into the run-time's variables.
 #include "dbi/core/fetch.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "dbi/core/block_text.h"
@@ -17,6 +19,7 @@
 #include "dbi/core/metadata.h"
 #include "dbi/core/rowset.h"
 #include "dbi/core/statement.h"
+#include "dbi/core/type_table.h"
 #include "dbi/resources/strings.h"
 #include "platform/resources.h"
 #include "runcore/column_records.h"
@@ -93,7 +96,33 @@ void Store(const FetchTarget& target, const T& value) {
     if (target.data) std::memcpy(target.data, &value, sizeof value);
 }
 
+// The shortest text that reads back as `value`.
+std::string ShortestText(double value) {
+    char digits[32];
+    auto done = std::to_chars(digits, digits + sizeof digits, value);
+    return std::string(digits, done.ptr);
+}
+
 }  // namespace
+
+bool StoreUnsigned(double value, int column, const FetchTarget& target, FetchFault* fault) {
+    const bool wide = target.dbiType == kDbiUlong;
+    const double highest = wide ? 4294967295.0 : 65535.0;
+    if (!(value >= 0 && value <= highest && value == static_cast<double>(static_cast<uint32_t>(value)))) {
+        fault->kind = FetchFault::OutOfRange;
+        fault->column = column;
+        fault->value = value;
+        fault->highest = highest;
+        return false;
+    }
+    if (!target.data) return true;
+    if (wide) {
+        Store(target, static_cast<uint32_t>(value));
+    } else {
+        Store(target, static_cast<uint16_t>(value));
+    }
+    return true;
+}
 
 void ReportFetchFault(CLCJdbcRowSet* rowSet, TransactionBlock* block, const FetchFault& fault) {
     if (fault.kind == FetchFault::Decimal) {
@@ -106,6 +135,9 @@ void ReportFetchFault(CLCJdbcRowSet* rowSet, TransactionBlock* block, const Fetc
     if (fault.kind == FetchFault::TextTooLong)
         std::snprintf(text, sizeof text, "The text of column %d (%s) is longer than the %d bytes its variable holds.",
                       fault.column, name, static_cast<int>(fault.room));
+    else if (fault.kind == FetchFault::OutOfRange)
+        std::snprintf(text, sizeof text, "The value %s of column %d (%s) is outside the range 0 to %.0f of its variable.",
+                      ShortestText(fault.value).c_str(), fault.column, name, fault.highest);
     else if (fault.kind == FetchFault::TextOverRoom)
         std::snprintf(text, sizeof text,
                       "The text of column %d (%s) is longer than %d bytes, the most a fetched text can hold.",
@@ -147,13 +179,28 @@ bool FetchColumn(CLCJdbcRowSet* rowSet, int column, const FetchTarget& target, c
             Store(target, value);
             break;
         }
-        case 5: case 20: case 22: {
+        case 5: case 22: {
             int32_t value = 0;
             if (rowSet->GetColumnInt(column, &value) != kDbiOk) return false;
             Store(target, value);
             break;
         }
-        case 6: case 19: {
+        case 19: {
+            // Past 32767 an unsigned 16-bit value is no Java short.
+            int32_t value = 0;
+            if (rowSet->GetColumnInt(column, &value) != kDbiOk) return false;
+            if (!StoreUnsigned(value, column, target, fault)) return false;
+            break;
+        }
+        case 20: {
+            // Past the signed range an unsigned 32-bit value is no Java
+            // int; a double holds every one of them exactly.
+            double value = 0;
+            if (rowSet->GetColumnDouble(column, &value) != kDbiOk) return false;
+            if (!StoreUnsigned(value, column, target, fault)) return false;
+            break;
+        }
+        case 6: {
             int16_t value = 0;
             if (rowSet->GetColumnShort(column, &value) != kDbiOk) return false;
             Store(target, value);

@@ -38,10 +38,13 @@ struct FetchFault {
         TextTooLong,   // a text longer than its variable holds
         TextOverRoom,  // a text longer than any fetched text may be
         TextNotUtf8,   // a text with a character that has no UTF-8 form (an unpaired surrogate)
+        OutOfRange,    // a number outside the range of its unsigned variable
     };
     Kind kind = None;
     int column = 0;    // the column, 1-based
     int32_t room = 0;  // the bytes of text the variable holds (TextTooLong)
+    double value = 0;  // the number read (OutOfRange)
+    double highest = 0;  // the largest number its variable holds (OutOfRange)
 };
 
 // The most bytes of text a fetch carries into one variable: the room a
@@ -108,6 +111,13 @@ inline bool StoreText(const char* value, int32_t bytes, int column, const FetchT
     ZeroFill(out + bytes, static_cast<std::size_t>(size - bytes));
     return true;
 }
+
+// Stores a number read for an unsigned variable: a 16-bit one (DbiType 19)
+// from the integer read for it, a 32-bit one (DbiType 20) from the double
+// read for it (exact for every such number). A value the variable cannot
+// hold whole (below 0, above its largest, or with a fraction) sets `*fault`
+// and writes nothing.
+bool StoreUnsigned(double value, int column, const FetchTarget& target, FetchFault* fault);
 
 // Writes the fault's text into the block's ErrorText with ReturnCode 999.
 void ReportFetchFault(CLCJdbcRowSet* rowSet, TransactionBlock* block, const FetchFault& fault);

@@ -9,6 +9,7 @@
 #include "dbi/core/hresult.h"
 #include "dbi/core/literals.h"
 #include "dbi/core/rowset.h"
+#include "dbi/core/type_table.h"
 #include "platform/env.h"
 #include "runcore/column_records.h"
 #include "runcore/heap.h"
@@ -201,6 +202,10 @@ inline Cell ServeCell(CellReader& in, int column, int form, const FetchTarget& t
             } else if (!in.Take(&v)) {
                 return Cell::Malformed;
             }
+            if (target.dbiType == kDbiUlong) {
+                if (!StoreUnsigned(v, column, target, fault)) return Cell::Failed;
+                break;
+            }
             Store(target, v);
             break;
         }
@@ -213,6 +218,10 @@ inline Cell ServeCell(CellReader& in, int column, int form, const FetchTarget& t
         case 4: {
             int32_t v = 0;
             if (!in.Take(&v)) return Cell::Malformed;
+            if (target.dbiType == kDbiUint) {
+                if (!StoreUnsigned(v, column, target, fault)) return Cell::Failed;
+                break;
+            }
             Store(target, v);
             break;
         }
@@ -358,10 +367,12 @@ int FetchFormOf(int32_t dbiType) {
     switch (dbiType) {
         case 1: case 2: case 18: return 1;
         case 4: return 10;
-        case 3: return 2;
+        // An unsigned 32-bit value as a double, which holds every one of
+        // them; an unsigned 16-bit one as an int.
+        case 3: case 20: return 2;
         case 21: return 3;
-        case 5: case 20: case 22: return 4;
-        case 6: case 19: return 5;
+        case 5: case 19: case 22: return 4;
+        case 6: return 5;
         case 11: return 6;
         case 7: return 7;
         case 8: return 8;

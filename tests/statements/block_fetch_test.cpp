@@ -182,6 +182,100 @@ TEST_P(Blocks, DecimalTheRunTimeCannotHoldFailsItsRowOnly) {
     EXPECT_EQ(c.Request(23), 1);
 }
 
+// Unsigned variables hold 0 to 65535 (DbiType 19) and 0 to 4294967295
+// (DbiType 20): such values arrive whole, past the signed range too; a value
+// outside, or with a fraction, fails its row naming the column, and the rows
+// after it arrive.
+TEST_P(Blocks, UnsignedVariablesHoldTheirWholeRange) {
+    LC_SKIP_UNLESS_AVAILABLE(GetParam());
+    Connection c(GetParam(), "unsigned");
+    ASSERT_TRUE(c.connected()) << c.Error();
+    Drop(c, "lc_unsigned");
+    c.Exec("create table lc_unsigned (k integer, s integer, l bigint, d decimal(12,1))");
+    struct Row {
+        const char* values;  // s, l and d
+        uint16_t s;          // what arrives, when the row arrives
+        uint32_t l, d;
+        int refusedColumn;   // 0: the row arrives
+        const char* refused;  // the refused value's text
+        const char* range;    // the range of its variable
+    };
+    const Row rows[] = {
+        {"65535, 4294967295, 4294967295", 65535, 4294967295u, 4294967295u, 0, "", ""},
+        {"32768, 2147483648, 2147483648", 32768, 2147483648u, 2147483648u, 0, "", ""},
+        {"0, 0, 7", 0, 0, 7, 0, "", ""},
+        {"-1, 0, 0", 0, 0, 0, 2, "-1", "65535"},
+        {"65536, 0, 0", 0, 0, 0, 2, "65536", "65535"},
+        {"0, 4294967296, 0", 0, 0, 0, 3, "4294967296", "4294967295"},
+        {"0, -1, 0", 0, 0, 0, 3, "-1", "4294967295"},
+        {"0, 0, 1.5", 0, 0, 0, 4, "1.5", "4294967295"},
+        {"1, 2, 3", 1, 2, 3, 0, "", ""},
+    };
+    int k = 0;
+    for (const Row& r : rows) c.Exec("insert into lc_unsigned values (" + std::to_string(++k) + ", " + r.values + ")");
+    c.Exec("insert into lc_unsigned values (" + std::to_string(++k) + ", null, null, null)");
+    std::vector<Bound> v;
+    ASSERT_EQ(c.Describe("select k, s, l, d from lc_unsigned order by k", &v), 0) << c.Error();
+    Descriptor(c, 1)->DbiType = 19;
+    Descriptor(c, 2)->DbiType = 20;
+    Descriptor(c, 3)->DbiType = 20;
+    k = 0;
+    for (const Row& r : rows) {
+        ++k;
+        for (Bound& b : v) b.data.assign(b.data.size(), 0xAB);
+        int32_t rc = c.Request(23);
+        if (r.refusedColumn) {
+            const char* name = Descriptor(c, static_cast<std::size_t>(r.refusedColumn) - 1)->Name;
+            EXPECT_EQ(rc, 999) << "row " << k;
+            EXPECT_EQ(c.Error(), "The value " + std::string(r.refused) + " of column " + std::to_string(r.refusedColumn) +
+                                     " (" + name + ") is outside the range 0 to " + r.range + " of its variable.")
+                << "row " << k;
+            continue;
+        }
+        ASSERT_EQ(rc, 0) << "row " << k << ": " << c.Error();
+        uint16_t s;
+        uint32_t l, d;
+        std::memcpy(&s, v[1].data.data(), sizeof s);
+        std::memcpy(&l, v[2].data.data(), sizeof l);
+        std::memcpy(&d, v[3].data.data(), sizeof d);
+        EXPECT_EQ(Int(v[0]), k);
+        EXPECT_EQ(s, r.s) << "row " << k;
+        EXPECT_EQ(l, r.l) << "row " << k;
+        EXPECT_EQ(d, r.d) << "row " << k;
+        EXPECT_EQ(v[1].indicator, 0);
+        EXPECT_EQ(v[3].indicator, 0);
+    }
+    ASSERT_EQ(c.Request(23), 0) << c.Error();
+    EXPECT_EQ(v[1].indicator, -1);
+    EXPECT_EQ(v[2].indicator, -1);
+    EXPECT_EQ(v[3].indicator, -1);
+    EXPECT_EQ(c.Request(23), 1);
+}
+
+// MariaDB's unsigned columns past the signed range, which its driver will
+// not read as a Java short or int.
+TEST_P(Blocks, UnsignedColumnsArriveWholeInUnsignedVariables) {
+    LC_SKIP_UNLESS_AVAILABLE(GetParam());
+    if (!is("MariaDB")) GTEST_SKIP() << "unsigned columns are MariaDB's";
+    Connection c(GetParam(), "unsigned_columns");
+    ASSERT_TRUE(c.connected()) << c.Error();
+    Drop(c, "lc_unsigned_columns");
+    c.Exec("create table lc_unsigned_columns (s smallint unsigned, l int unsigned)");
+    c.Exec("insert into lc_unsigned_columns values (65535, 4294967295)");
+    std::vector<Bound> v;
+    ASSERT_EQ(c.Describe("select s, l from lc_unsigned_columns", &v), 0) << c.Error();
+    Descriptor(c, 0)->DbiType = 19;
+    Descriptor(c, 1)->DbiType = 20;
+    ASSERT_EQ(c.Request(23), 0) << c.Error();
+    uint16_t s;
+    uint32_t l;
+    std::memcpy(&s, v[0].data.data(), sizeof s);
+    std::memcpy(&l, v[1].data.data(), sizeof l);
+    EXPECT_EQ(s, 65535);
+    EXPECT_EQ(l, 4294967295u);
+    EXPECT_EQ(c.Request(23), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(All, Blocks, ::testing::ValuesIn(stmttest::kDatabases),
                          [](const ::testing::TestParamInfo<Database>& info) { return info.param.name; });
 
