@@ -34,6 +34,7 @@ public:
         std::string raw;
         if (!definition || lcg::TakeText(mapper.GetClassName(definition, &s), s, &raw) < 0) return;
         functions_.emplace("Get" + prefix_ + raw + "ClassName", Shown(raw));
+        types_.emplace(prefix_ + raw, "the proxy of the class " + Shown(raw));
     }
 
     // The message for the first failing name, or empty.
@@ -45,6 +46,7 @@ public:
         if (!Check("the enumeration " + Shown(name), name, true) || !Global("the enumeration " + Shown(name), name) ||
             !NotNaming("the enumeration " + Shown(name), name))
             return;
+        types_.emplace(name, "the enumeration " + Shown(name));
         lcg::Ref<LCIEnumerationDef> enumeration;
         if (definition->QueryInterface(IID_LCIEnumerationDef, reinterpret_cast<void**>(enumeration.out())) < 0 ||
             !enumeration)
@@ -183,6 +185,10 @@ private:
         if (lcg::IsBaseMember(name)) return Fail("the function " + script, name, "is a member of the proxies' base class");
         if (name == proxy_) return Fail("the function " + script, name, "is the name of its proxy class");
         if (!NotNaming("the function " + script, name)) return;
+        // A member function hides a type of its name in the proxy's scope
+        // and in those of the proxies derived from it.
+        auto type = types_.find(name);
+        if (type != types_.end()) return Fail("the function " + script, name, "is also the name of " + type->second);
         lcg::Ref<LCITypeDef> returned;
         if (definition->GetReturnType(returned.out()) >= 0 &&
             (!ClassType(returned.get()) || !CppType("the function " + script, "return type", returned.get())))
@@ -307,6 +313,7 @@ private:
     std::string guard_;                          // the header's include guard
     std::map<std::string, std::string> functions_; // functions naming a proxy's class, with that class
     std::map<std::string, Members> members_;     // members of the proxies checked, by run-time class name
+    std::map<std::string, std::string> types_;   // proxy classes and enumerations, with what each is
     std::string message_;                        // the first failure
     std::map<std::string, std::string> globals_; // enumerations and items met, with what each is
     std::string proxy_;                          // the proxy class whose members are checked

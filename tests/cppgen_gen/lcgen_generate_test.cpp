@@ -240,6 +240,14 @@ const NameCase kRefusedNames[] = {
     {"class n_o : nonvisualobject\nend\nclass n_t : nonvisualobject\n  function long of_f(long P_n_o, ref n_o anv[])\n"
      "end\n",
      "Cannot generate an argument of n_t.of_f: its name 'P_n_o' is the type of the argument anv after it.", "P_", true},
+    // A function named like a proxy class or an enumeration would hide
+    // the type in the proxy's members and in its derived proxies.
+    {"enum e_x\n  item red = 1\nend\nclass n_t : nonvisualobject\n  function long e_x()\n  var e_x ie_x\nend\n",
+     "Cannot generate the function n_t.e_x: its name 'e_x' is also the name of the enumeration e_x.", "", true},
+    {"class n_o : nonvisualobject\nend\nclass n_b : nonvisualobject\n  function long Q_n_o()\nend\n"
+     "class n_t : n_b\n  var n_o inv_o\nend\n",
+     "Cannot generate the function n_b.Q_n_o: its name 'Q_n_o' is also the name of the proxy of the class n_o.", "Q_",
+     true},
     // Types that have no C++ type, wherever a value of them stands.
     {"  var any ia_x\n", "Cannot generate the variable n_t.ia_x: its type 'any' has no C++ type."},
     {"  var any ia_x[2,3]\n", "Cannot generate the variable n_t.ia_x: its type 'any' has no C++ type."},
