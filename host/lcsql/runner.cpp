@@ -167,6 +167,10 @@ bool Runner::Connect() {
     bool sqlite = options_.url.rfind("jdbc:sqlite:", 0) == 0;
     wideIntegers_ = sqlite || options_.url.rfind("jdbc:mariadb:", 0) == 0 || options_.url.rfind("jdbc:mysql:", 0) == 0;
     doubleReals_ = textDates_ = sqlite;
+    // SQLite counts the rows that INSERT, UPDATE, DELETE and REPLACE change;
+    // its driver answers any other statement with the count of the last of
+    // them (CREATE VIEW after an insert of two rows: 2).
+    countsOfDmlOnly_ = sqlite;
     // The VM exists now and has installed its own handlers: take Ctrl+C,
     // both as the host's interrupt flag and as a Ctrl+C typed to the wait
     // of an asynchronous execute.
@@ -218,11 +222,19 @@ bool Runner::RunStatement(const std::string& text) {
         ok = Request(kRequestAffectedRows);
         if (ok && !options_.csv) {
             long long rows = static_cast<long long>(static_cast<intptr_t>(block_->ResultValue));
+            if (countsOfDmlOnly_ && !ChangesRows(text)) rows = 0;
             out_.Buffer() += std::to_string(rows) + (rows == 1 ? " row affected\n" : " rows affected\n");
             out_.Flush();
         }
     }
     return ok;
+}
+
+bool Runner::ChangesRows(const std::string& text) {
+    // A WITH leads to one of them too (a WITH that selects gives rows).
+    std::vector<std::string> words = LeadingWords(text, 1);
+    return !words.empty() && (words[0] == "insert" || words[0] == "update" || words[0] == "delete" ||
+                              words[0] == "replace" || words[0] == "with");
 }
 
 bool Runner::NoFurtherResult() {

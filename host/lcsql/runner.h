@@ -81,6 +81,9 @@ private:
     struct ResultRead;
     // Describes and prints the current result (22, then 23 to the end).
     bool PrintResult();
+    // True when `text` is a statement that changes rows in SQLite's count
+    // (INSERT, UPDATE, DELETE, REPLACE, or a WITH before one).
+    static bool ChangesRows(const std::string& text);
     // False, with an error line, when the statement whose first result was
     // printed has another (96).
     bool NoFurtherResult();
@@ -115,6 +118,8 @@ private:
     bool doubleReals_ = false;      // a REAL column holds 8-byte values (SQLite)
     bool textDates_ = false;        // a date or time column holds whatever text or number
                                     // was stored (SQLite)
+    bool countsOfDmlOnly_ = false;  // the driver's count after a statement other than INSERT,
+                                    // UPDATE, DELETE or REPLACE is the last of those (SQLite)
     bool userTransaction_ = false;  // the user's script has begun a transaction
 };
 

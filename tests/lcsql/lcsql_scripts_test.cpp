@@ -428,6 +428,19 @@ TEST(LcsqlExactValues, IntegersAndRealsPastTheirDescribedTypePrintAsHeld) {
     }
 }
 
+// SQLite's driver answers a statement that changes no rows with the count of
+// the last one that did: lcsql prints the rows each statement changed.
+TEST(LcsqlCounts, SqliteCountsOnlyTheRowsAStatementChanged) {
+    Process run = RunLcsql({"--driver", "org.sqlite.JDBC", "--url", "jdbc:sqlite::memory:", "-e",
+                            "create table t (a integer); insert into t values (1), (2); create view v as select * "
+                            "from t; begin; commit; with x(k) as (select 3) insert into t select k from x; "
+                            "update t set a = a where a > 1; drop view v; replace into t values (4); vacuum"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "0 rows affected\n2 rows affected\n0 rows affected\n0 rows affected\n0 rows affected\n"
+              "1 row affected\n2 rows affected\n0 rows affected\n1 row affected\n0 rows affected\n");
+}
+
 // A decimal with more places than the run-time's decimal holds (a scale
 // above 18 on a small precision, a floating decimal with any exponent) is
 // read as the driver's text: never rounded, never refused.
