@@ -252,6 +252,63 @@ TEST_P(Blocks, UnsignedVariablesHoldTheirWholeRange) {
     EXPECT_EQ(c.Request(23), 1);
 }
 
+// The dates of one column over many rows: a value that fails after others
+// converted fails its row naming the column, and NULLs and the rows after it
+// arrive; the old calendar's last days and year 1 keep their day.
+TEST_P(Blocks, DatesOfManyRowsKeepTheirDayAndFailOnlyTheirRow) {
+    LC_SKIP_UNLESS_AVAILABLE(GetParam());
+    Connection c(GetParam(), "dates");
+    ASSERT_TRUE(c.connected()) << c.Error();
+    Drop(c, "lc_dates");
+    c.Exec("create table lc_dates (k integer, d date)");
+    // H2 and PostgreSQL hold years past 9999, which the run-time's date record does not.
+    const bool wideYears = is("H2") || is("PostgreSQL");
+    struct Row {
+        const char* date;  // null: SQL NULL
+        int year, month, day;
+        bool refused;
+    };
+    std::vector<Row> rows = {
+        {"2000-01-31", 2000, 1, 31, false}, {nullptr, 0, 0, 0, false},     {"1582-10-04", 1582, 10, 4, false},
+        {"1582-10-15", 1582, 10, 15, false}, {"0001-01-01", 1, 1, 1, false}, {"9999-12-31", 9999, 12, 31, false},
+    };
+    if (wideYears) rows.insert(rows.begin() + 3, Row{"40000-01-01", 0, 0, 0, true});
+    if (is("MariaDB")) rows.erase(rows.begin() + 2, rows.begin() + 5);  // its dates begin with year 1000
+    rows.push_back({"2024-02-29", 2024, 2, 29, false});
+    int k = 0;
+    for (const Row& r : rows) {
+        std::string value = r.date ? std::string(is("SQLite") || is("Derby") ? "'" : "date '") + r.date + "'" : "null";
+        c.Exec("insert into lc_dates values (" + std::to_string(++k) + ", " + value + ")");
+    }
+    std::vector<Bound> v;
+    ASSERT_EQ(c.Describe("select k, d from lc_dates order by k", &v), 0) << c.Error();
+    ASSERT_EQ(Read(Descriptor(c, 1)->DbiType), 7);
+    k = 0;
+    for (const Row& r : rows) {
+        ++k;
+        v[1].data.assign(v[1].data.size(), 0xAB);
+        int32_t rc = c.Request(23);
+        if (r.refused) {
+            EXPECT_EQ(rc, 999) << "row " << k;
+            EXPECT_NE(c.Error().find("column 2"), std::string::npos) << c.Error();
+            continue;
+        }
+        ASSERT_EQ(rc, 0) << "row " << k << ": " << c.Error();
+        EXPECT_EQ(Int(v[0]), k);
+        if (!r.date) {
+            EXPECT_EQ(v[1].indicator, -1) << "row " << k;
+            continue;
+        }
+        DateTimeValue d;
+        std::memcpy(&d, v[1].data.data(), sizeof d);
+        EXPECT_EQ(v[1].indicator, 0) << "row " << k;
+        EXPECT_EQ(d.Year + 1900, r.year) << "row " << k;
+        EXPECT_EQ(d.Month, r.month) << "row " << k;
+        EXPECT_EQ(d.Day, r.day) << "row " << k;
+    }
+    EXPECT_EQ(c.Request(23), 1);
+}
+
 // MariaDB's unsigned columns past the signed range, which its driver will
 // not read as a Java short or int.
 TEST_P(Blocks, UnsignedColumnsArriveWholeInUnsignedVariables) {

@@ -111,6 +111,11 @@ public class LcjdbcRowSet {
     private boolean[] convertedDates;
     /** Per column: 0 not yet asked, 1 a year column described as a date (see yearDate), 2 not. */
     private byte[] yearDates;
+    /**
+     * Per column: a DATE column of a driver that describes it alike on every row, no year
+     * column, whose dates the driver's java.time conversion gives (see GetDateOfDay).
+     */
+    private boolean[] convertedDays;
     /** The time read last through the driver's java.time conversion was 24:00:00 (see IsEndOfDay). */
     private boolean endOfDay;
 
@@ -531,11 +536,39 @@ public class LcjdbcRowSet {
      */
     LocalDate GetDateOfDay(int i) throws SQLException {
         row();
+        if (convertedDays != null && i > 0 && i < convertedDays.length && convertedDays[i]) return convertedDay(i);
         int type = columnType(i);
         Temporal part = datePart(i, type);
         LocalDate v = part instanceof LocalDate ? (LocalDate) part : part == null ? null : ((LocalDateTime) part).toLocalDate();
         wasNull = v == null;
         if (v != null && type != Types.TIME && !IsHeldYear(v.getYear())) throw dateOutOfRange(i);
+        if (v != null && type == Types.DATE && fixedTypes && i > 0 && i < legacyDates.length && !legacyDates[i]
+                && convertedDates[i] && yearDates[i] == 2) {
+            convertedDays[i] = true;
+        }
+        return v;
+    }
+
+    /**
+     * GetDateOfDay of a column of {@link #convertedDays}: the driver's java.time conversion of
+     * the value, with the NULL and failures that datePart gives for such a column, without
+     * asking the column's type and kind again.
+     */
+    private LocalDate convertedDay(int i) throws SQLException {
+        LocalDate v;
+        try {
+            v = rs.getObject(i, LocalDate.class);
+        } catch (SQLFeatureNotSupportedException | RuntimeException | AbstractMethodError e) {
+            // As datePart: the column is read through the older types from now on.
+            convertedDays[i] = false;
+            legacyDates[i] = true;
+            return GetDateOfDay(i);
+        } catch (SQLException e) {
+            throw notADate(i, e.getMessage());
+        }
+        if (v == null && !rs.wasNull()) throw notADate(i, null);
+        wasNull = v == null;
+        if (v != null && !IsHeldYear(v.getYear())) throw dateOutOfRange(i);
         return v;
     }
 
@@ -555,6 +588,7 @@ public class LcjdbcRowSet {
             legacyDates = new boolean[meta().getColumnCount() + 1];
             convertedDates = new boolean[legacyDates.length];
             yearDates = new byte[legacyDates.length];
+            convertedDays = new boolean[legacyDates.length];
         }
         if (type == Types.DATE && isYearDate(i)) return yearDate(i);
         if (i > 0 && i < legacyDates.length && !legacyDates[i]) {
