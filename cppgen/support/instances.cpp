@@ -277,11 +277,12 @@ Application& App() {
 
 // Reads every library of `list` and opens a session over their classes.
 LCRESULT OpenSession(const std::string& list, LCISession** out, std::string* error) {
-    std::vector<std::string> texts;
+    std::vector<std::string> texts, paths;
     std::stringstream entries(list);
     std::string path;
     while (std::getline(entries, path, ';')) {
         if (path.empty()) continue;
+        paths.push_back(path);
         std::ifstream file(path, std::ios::binary);
         std::ostringstream text;
         if (!(text << file.rdbuf())) {
@@ -295,9 +296,10 @@ LCRESULT OpenSession(const std::string& list, LCISession** out, std::string* err
         return LCRESULT_FAIL;
     }
     std::string why;
-    std::shared_ptr<const Model> model = Model::Load(texts, &why);
+    std::size_t failed = 0;
+    std::shared_ptr<const Model> model = Model::Load(texts, &why, &failed);
     if (!model) {
-        *error = "a library does not load: " + why;
+        *error = "the library " + paths[failed] + " does not load: " + why;
         return LCRESULT_FAIL;
     }
     return CreateSession(model, out);

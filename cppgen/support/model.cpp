@@ -166,14 +166,50 @@ void ReadLibrary(LCIClassLibrary* library, std::vector<std::unique_ptr<ClassMode
 
 }  // namespace
 
-std::shared_ptr<const Model> Model::Load(const std::vector<std::string>& texts, std::string* error) {
-    auto model = std::make_shared<Model>();
+namespace {
+
+// The libraries as one description: each one's own "library" line is left
+// blank, so the others' lines keep their numbers within their texts.
+std::string Together(const std::vector<std::string>& texts) {
+    std::string all;
     for (const std::string& text : texts) {
+        std::size_t start = 0;
+        while (start < text.size()) {
+            std::size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            const std::size_t word = text.find_first_not_of(" \t", start);
+            const bool named = word != std::string::npos && word + 7 <= end && text.compare(word, 7, "library") == 0 &&
+                               (word + 7 == end || text[word + 7] == ' ' || text[word + 7] == '\t' ||
+                                text[word + 7] == '\r');
+            if (!named) all.append(text, start, end - start);
+            all += '\n';
+            start = end + 1;
+        }
+    }
+    return all;
+}
+
+}  // namespace
+
+std::shared_ptr<const Model> Model::Load(const std::vector<std::string>& texts, std::string* error,
+                                         std::size_t* failed) {
+    auto model = std::make_shared<Model>();
+    for (std::size_t i = 0; i < texts.size(); ++i) {
         Ref<LCIClassLibrary> library;
         Ref<LCIString> why;
-        if (LoadLCIClassLibrary(text.c_str(), library.out(), why.out()) < 0 || !library) {
+        if (LoadLCIClassLibrary(texts[i].c_str(), library.out(), why.out()) < 0 || !library) {
             *error = Text(why.get());
-            return nullptr;
+            if (failed) *failed = i;
+            // A library may use the classes of the others (an ancestor, the
+            // type of a variable or argument): read together, they load
+            // where this one alone does not.
+            Ref<LCIClassLibrary> all;
+            Ref<LCIString> ignored;
+            if (texts.size() < 2 || LoadLCIClassLibrary(Together(texts).c_str(), all.out(), ignored.out()) < 0 || !all)
+                return nullptr;
+            model = std::make_shared<Model>();
+            ReadLibrary(all.get(), model->classes_);
+            return model;
         }
         ReadLibrary(library.get(), model->classes_);
     }

@@ -47,9 +47,11 @@ struct ClassModel {
 
 class Model {
 public:
-    // Reads the class descriptions `texts`; null with `error` set when one
-    // does not load.
-    static std::shared_ptr<const Model> Load(const std::vector<std::string>& texts, std::string* error);
+    // Reads the class descriptions `texts`, each of which may use the
+    // classes of the others; null with `error` set (and `failed`, when
+    // given, the position of the text) when one does not load.
+    static std::shared_ptr<const Model> Load(const std::vector<std::string>& texts, std::string* error,
+                                             std::size_t* failed = nullptr);
     // The class named `name` (run-time or short name, case not counting).
     const ClassModel* Find(const std::string& name) const;
     // Whether `cls` is the class `name` or derives from it.

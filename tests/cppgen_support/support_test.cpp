@@ -20,10 +20,18 @@ public:
     using LCInstance::GetInstance;
 };
 
+// An instance of the application's master session.
+class MasterObject : public LCInstance {
+public:
+    explicit MasterObject(const char* cls) : LCInstance(GetMasterSession(), LCString(cls)) {}
+    using LCInstance::GetInstance;
+};
+
 // A library file holding `text`, removed at the end.
 class Library {
 public:
-    explicit Library(const std::string& text) : path_(std::string(LC_TEST_BINARY_DIR) + "/support_test.lcd") {
+    explicit Library(const std::string& text, const char* name = "support_test.lcd")
+        : path_(std::string(LC_TEST_BINARY_DIR) + "/" + name) {
         std::ofstream(path_, std::ios::binary) << text;
     }
     ~Library() { std::remove(path_.c_str()); }
@@ -268,6 +276,67 @@ TEST(SupportSessions, ALibraryThatCannotBeReadOrLoadedIsNamed) {
         EXPECT_TRUE(unknown.IsNull());
         EXPECT_EQ(unknown.LastErrorCode(), LCCPP_ERR_INVALID_OBJECT);
         EXPECT_NE(std::string(unknown.LastError()).find("n_nothing"), std::string::npos);
+    }
+    EXPECT_EQ(LCLiveObjectCount(), before);
+}
+
+// The application's libraries may use one another's classes (an ancestor,
+// a variable's type), in any order; libraries that each stand alone, each
+// declaring the same system class, open as they did; a library that does
+// not load is named.
+TEST(SupportSessions, TheLibrariesOfAnApplicationUseOneAnothersClasses) {
+    long before = LCLiveObjectCount();
+    {
+        Library base("library base.lcl\nsystem class nonvisualobject\nend\n"
+                     "class n_base : nonvisualobject\n  var long il_b\nend\n",
+                     "support_base.lcd");
+        Library parts("library parts.lcl\nclass n_part : n_base\nend\n", "support_parts.lcd");
+        Library orders("  library orders.lcl # the orders\nclass n_order : n_base\n  var n_part inv_part\nend\n",
+                       "support_orders.lcd");
+        const std::string list = orders.Path() + ";" + base.Path() + ";" + parts.Path();
+        LCSetApplication(NULL, list.c_str(), LCLibraryTypePCode);
+        {
+            MasterObject order("n_order");
+            MasterObject part("n_part");
+            ASSERT_FALSE(order.IsNull()) << order.LastError() << " / " << LCMasterSessionError();
+            ASSERT_FALSE(part.IsNull()) << part.LastError();
+            LCIString* name = NULL;
+            CreateLCIString("il_b", &name);
+            LCIValue* v = Value(LCValueTypeLong);
+            v->SetValueFromLong(12);
+            EXPECT_EQ(order.GetInstance()->SetProperty(name, v), LCRESULT_OK) << "inherited from another library";
+            LCIString* partName = NULL;
+            CreateLCIString("inv_part", &partName);
+            LCIValue* p = Value(LCValueTypeInstance);
+            p->SetValueFromInstance(part.GetInstance());
+            EXPECT_EQ(order.GetInstance()->SetProperty(partName, p), LCRESULT_OK) << "a class of a third library";
+            for (LCIUnknown* u : std::initializer_list<LCIUnknown*>{name, v, partName, p}) u->Release();
+        }
+        LCReleaseMasterSession();
+
+        Library alone("library alone.lcl\nsystem class nonvisualobject\nend\nclass n_alone : nonvisualobject\nend\n",
+                      "support_alone.lcd");
+        const std::string standing = base.Path() + ";" + alone.Path();
+        LCSetApplication(NULL, standing.c_str(), LCLibraryTypePCode);
+        {
+            MasterObject a("n_alone"), b("n_base");
+            EXPECT_FALSE(a.IsNull()) << a.LastError();
+            EXPECT_FALSE(b.IsNull()) << b.LastError();
+        }
+        LCReleaseMasterSession();
+
+        Library broken("class n_x : n_nowhere\nend\n", "support_broken.lcd");
+        const std::string bad = base.Path() + ";" + broken.Path();
+        LCSetApplication(NULL, bad.c_str(), LCLibraryTypePCode);
+        {
+            MasterObject x("n_x");
+            EXPECT_TRUE(x.IsNull());
+            EXPECT_NE(std::string(LCMasterSessionError()).find("the library " + broken.Path() + " does not load: line 1"),
+                      std::string::npos)
+                << LCMasterSessionError();
+        }
+        LCReleaseMasterSession();
+        LCSetApplication(NULL, "", LCLibraryTypePCode);
     }
     EXPECT_EQ(LCLiveObjectCount(), before);
 }
