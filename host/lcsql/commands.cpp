@@ -97,6 +97,26 @@ bool ParseListCommand(const std::string& statement, ListCommand* command, std::s
     return true;
 }
 
+bool RestrictedMode::Take(const std::string& statement, std::string* error) {
+    std::istringstream in(statement);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) words.push_back(word);
+    if (words.empty() || (words[0] != "\\restrict" && words[0] != "\\unrestrict")) return false;
+    error->clear();
+    bool restrict = words[0] == "\\restrict";
+    if (words.size() != 2)
+        *error = words[0] + " takes one key";
+    else if (restrict && On())
+        *error = "\\restrict inside the restricted mode of an earlier \\restrict";
+    else if (!restrict && !On())
+        *error = "\\unrestrict outside a restricted mode";
+    else if (!restrict && words[1] != key_)
+        *error = "\\unrestrict with a key other than the one of its \\restrict";
+    else
+        key_ = restrict ? words[1] : std::string();
+    return true;
+}
+
 bool MatchesPattern(const std::string& pattern, const std::string& text) {
     return pattern.empty() || Match(pattern, text);
 }

@@ -1,7 +1,8 @@
 // lcsql's own commands, written on a line of their own or as a statement
 // that starts with a backslash: \tables [pattern] lists the tables and
 // \procedures [pattern] the stored procedures of the database; \q or \quit
-// ends the run.
+// ends the run; \restrict and \unrestrict bound a psql dump's restricted
+// mode.
 #ifndef LC_HOST_LCSQL_COMMANDS_H
 #define LC_HOST_LCSQL_COMMANDS_H
 
@@ -28,6 +29,23 @@ bool IsBackslashCommand(const std::string& statement);
 // True when the command is \q or \quit (as psql writes them): nothing
 // after it runs.
 bool IsQuitCommand(const std::string& statement);
+
+// The restricted mode of a psql dump: "\restrict KEY" at its start allows
+// no command but "\unrestrict KEY" with the same key, which ends it.
+// lcsql runs no command of psql's, so the mode takes nothing from a
+// script it runs; it is kept so that such a dump runs as psql runs it.
+class RestrictedMode {
+public:
+    // True when `statement` is \restrict or \unrestrict: then `error` is
+    // set when it cannot be taken (a key missing, a \restrict inside the
+    // mode, an \unrestrict outside it or with another key).
+    bool Take(const std::string& statement, std::string* error);
+    // True inside the mode: any other command is refused.
+    bool On() const { return !key_.empty(); }
+
+private:
+    std::string key_;  // the key of the \restrict in force, empty outside the mode
+};
 
 // Parses "\tables [pattern]" or "\procedures [pattern]". The pattern is
 // [owner.]name; each part may use % (any run of characters) and _ (any one

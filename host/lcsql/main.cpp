@@ -75,7 +75,7 @@ enum class RunEnd {
 // runs go on after an interrupt.
 RunEnd RunOne(lcsql::Runner& runner, const lcsql::Statement& statement, const std::string& where,
               bool interactive, bool* ok) {
-    if (statement.isCommand && lcsql::IsQuitCommand(statement.text)) return RunEnd::kQuit;
+    if (statement.isCommand && lcsql::IsQuitCommand(statement.text) && !runner.Restricted()) return RunEnd::kQuit;
     if (!runner.Run(statement, where)) *ok = false;
     if (runner.OutputFailed()) return RunEnd::kStop;
     if (runner.Interrupted()) {

@@ -185,13 +185,17 @@ bool Runner::Run(const Statement& statement, const std::string& where) {
                " (" + StatementHeadline(statement.text) + ")";
     bool ok;
     if (statement.isCommand) {
-        ListCommand command;
         std::string error;
-        ok = ParseListCommand(statement.text, &command, &error);
-        if (ok)
-            ok = List(command);
-        else
-            err_ << "error: " << context_ << ": " << error << std::endl;
+        if (restricted_.Take(statement.text, &error)) {
+            ok = error.empty();
+        } else if (restricted_.On()) {
+            ok = false;
+            error = "no command runs inside the restricted mode of a \\restrict, until its \\unrestrict";
+        } else {
+            ListCommand command;
+            ok = ParseListCommand(statement.text, &command, &error) && List(command);
+        }
+        if (!error.empty()) err_ << "error: " << context_ << ": " << error << std::endl;
         context_.clear();
         return ok;
     }

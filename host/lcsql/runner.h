@@ -54,6 +54,8 @@ public:
 
     // True when an interrupt stopped the last statement.
     bool Interrupted() const { return interrupted_; }
+    // True inside a psql dump's restricted mode (\restrict): no other command runs, \q neither.
+    bool Restricted() const { return restricted_.On(); }
     // True once writing the results failed: nothing more may run.
     bool OutputFailed() const { return out_.Failed(); }
 
@@ -113,6 +115,7 @@ private:
     bool quiet_ = false;            // a failed request prints no error line
     bool cursorReads_ = false;      // queries are read through cursors (PostgreSQL)
     bool binaryAsText_ = false;     // the driver's text of a binary value is exact (PostgreSQL)
+    RestrictedMode restricted_;     // the \restrict of a psql dump
     bool wideIntegers_ = false;     // an integer column may hold values past its type's range
                                     // (SQLite's any, MariaDB's and MySQL's UNSIGNED)
     bool doubleReals_ = false;      // a REAL column holds 8-byte values (SQLite)

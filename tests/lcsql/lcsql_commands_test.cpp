@@ -50,6 +50,40 @@ TEST(LcsqlCommands, OtherCommandsAndExtraWordsAreRefused) {
     EXPECT_FALSE(lcsql::IsBackslashCommand(""));
 }
 
+// \restrict KEY allows only \unrestrict KEY; each line's answer in turn.
+TEST(LcsqlCommands, RestrictedModeEndsOnlyWithItsKey) {
+    struct Step {
+        const char* command;
+        bool taken;         // a \restrict or \unrestrict
+        const char* error;  // what the error holds ("" for none)
+        bool on;            // inside the mode after it
+    };
+    const Step steps[] = {
+        {"\\unrestrict k", true, "outside a restricted mode", false},
+        {"\\restrict", true, "takes one key", false},
+        {"\\tables", false, "", false},
+        {"\\restrict k1", true, "", true},
+        {"\\tables", false, "", true},
+        {"\\restrict k2", true, "inside the restricted mode", true},
+        {"\\unrestrict k2", true, "a key other than", true},
+        {"\\unrestrict k1 k2", true, "takes one key", true},
+        {"  \\unrestrict k1 ", true, "", false},
+    };
+    lcsql::RestrictedMode mode;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.command);
+        std::string error = "unchanged";
+        EXPECT_EQ(mode.Take(step.command, &error), step.taken);
+        if (step.taken) {
+            if (*step.error)
+                EXPECT_NE(error.find(step.error), std::string::npos) << error;
+            else
+                EXPECT_EQ(error, "");
+        }
+        EXPECT_EQ(mode.On(), step.on);
+    }
+}
+
 TEST(LcsqlCommands, PatternsMatchLikeLikeWithoutRegardToCase) {
     struct Case {
         const char* pattern;

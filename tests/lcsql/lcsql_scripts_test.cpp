@@ -158,6 +158,11 @@ std::vector<ScriptCase> Cases() {
         {"CopyFromStdinIsRefusedAndItsRowsAreNotRun", kPg,
          "copy t (id, v) from stdin;\n4\td\ndelete from t;\n\\.\ninsert into t values (5, 'e');\n", true, 1, "",
          "a COPY from STDIN reads its rows from the lines after it", kIds, Rows{"1", "2", "3", "5"}},
+        // A psql dump's restricted mode: its statements run, and so does
+        // the rest of the script after its \unrestrict.
+        {"DumpInRestrictedModeRuns", kAll,
+         "\\restrict Xk9Q2\ninsert into t values (4, 'd');\n\\unrestrict Xk9Q2\n\\tables\n", true, 0, "",
+         nullptr, kIds, Rows{"1", "2", "3", "4"}},
         {"TablesCommandInAFileKeepsTheNextStatement", kAll, "\\tables\ninsert into t values (4, 'd');\n", true, 0,
          "", nullptr, kIds, Rows{"1", "2", "3", "4"}},
     };
