@@ -223,6 +223,9 @@ void NextResultSet(ExtensionBlock* extension, TransactionBlock* block) {
         return;
     }
     extension->RowSet = rowSet;
+    // A describe of this result reads it: running the statement again would
+    // repeat what it did and describe its first result instead.
+    if (extension->Command->IsExecuted() != 0) extension->CountedRowSet = rowSet;
 }
 
 void SelectLongColumn(ExtensionBlock* extension, TransactionBlock* block) {

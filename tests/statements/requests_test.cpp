@@ -4,6 +4,7 @@
 // columns of 100,000 bytes, special types of the profile, and the
 // identifier and literal requests from tables of cases.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <memory>
@@ -300,6 +301,36 @@ TEST(NextResultSet, MovesThroughTheResultsOfTwoStatements) {
     ASSERT_EQ(c.Request(23), 1);
     EXPECT_EQ(c.Request(96), 3);  // no further result set
     EXPECT_EQ(Read(c.block()->SqlCode), 100);
+}
+
+// The run-time describes the next result with request 22: the statement is
+// not run again, so its insert happens once and the result described is
+// the one moved to.
+TEST(NextResultSet, IsDescribedWithoutRunningTheStatementAgain) {
+    LC_SKIP_UNLESS_AVAILABLE(Pg());
+    Connection c(Pg(), "results_once");
+    ASSERT_TRUE(c.connected());
+    const std::string table = "lc_once_" + std::to_string(::getpid());
+    c.Request(88, ("drop table if exists " + table).c_str());
+    c.Exec("create table " + table + " (k integer)");
+    std::vector<Bound> v;
+    ASSERT_EQ(c.Describe("select 7 as a; insert into " + table + " values (1); select cast(count(*) as integer) as n from " +
+                             table,
+                         &v),
+              0)
+        << c.Error();
+    ASSERT_EQ(c.Request(23), 0) << c.Error();
+    ASSERT_EQ(c.Request(96), 0) << c.Error();
+    ASSERT_EQ(c.Request(22), 0) << c.Error();
+    c.BindDescriptors(&v);
+    ASSERT_EQ(c.Descriptors().size(), 1u);
+    EXPECT_STREQ(c.Descriptors()[0]->Name, "n");
+    ASSERT_EQ(c.Request(23), 0) << c.Error();
+    int32_t n;
+    std::memcpy(&n, v[0].data.data(), 4);
+    EXPECT_EQ(n, 1);  // the insert ran once
+    EXPECT_EQ(c.Request(23), 1);
+    c.Exec("drop table " + table);
 }
 
 TEST(IdentifierRequest, AnswersWhetherANameIsPlain) {
