@@ -7,7 +7,8 @@
 // LocalDate, getDouble). The loop calling getString on every column is
 // timed too. Every path runs twice before it is timed; then each path runs
 // once per sample, the order turning from sample to sample so no path is
-// always first. The table's key orders the rows, so the query's ORDER BY
+// always first, and before each timed run the VM collects the garbage that
+// the runs before left, so that no sample pays for another's. The table's key orders the rows, so the query's ORDER BY
 // walks the key and no sort is timed.
 //
 // Prints min, median and max seconds per path, then the ratios of the
@@ -116,13 +117,26 @@ public:
         if (!loop || JavaFailed(env_)) return false;
         loop_ = static_cast<jclass>(env_->NewGlobalRef(loop));
         env_->DeleteLocalRef(loop);
+        jclass system = env_->FindClass("java/lang/System");
+        if (!system || JavaFailed(env_)) return false;
+        system_ = static_cast<jclass>(env_->NewGlobalRef(system));
+        env_->DeleteLocalRef(system);
+        gc_ = env_->GetStaticMethodID(system_, "gc", "()V");
         strings_ = env_->GetStaticMethodID(loop_, "RunStrings", "(Ljava/lang/String;Ljava/lang/String;)J");
         typed_ = env_->GetStaticMethodID(loop_, "RunTyped", "(Ljava/lang/String;Ljava/lang/String;I)J");
-        if (!strings_ || !typed_ || JavaFailed(env_)) return false;
+        if (!gc_ || !strings_ || !typed_ || JavaFailed(env_)) return false;
         return true;
     }
     ~PlainLoops() {
         if (loop_) env_->DeleteGlobalRef(loop_);
+        if (system_) env_->DeleteGlobalRef(system_);
+    }
+
+    // Collects the garbage that the runs before left, so that no sample
+    // pays for another's.
+    void Settle() {
+        env_->CallStaticVoidMethod(system_, gc_);
+        JavaFailed(env_);
     }
 
     // The getString loop; -1 on failure.
@@ -147,6 +161,8 @@ private:
 
     JNIEnv* env_ = nullptr;
     jclass loop_ = nullptr;
+    jclass system_ = nullptr;
+    jmethodID gc_ = nullptr;
     jmethodID strings_ = nullptr;
     jmethodID typed_ = nullptr;
 };
@@ -169,7 +185,7 @@ struct Path {
 
 // Runs every path twice untimed, then `samples` timed rounds in turning
 // order; false (said why) when a run did not read every row.
-bool Measure(std::vector<Path>& paths, long long rows, int samples) {
+bool Measure(std::vector<Path>& paths, long long rows, int samples, const std::function<void()>& settle) {
     for (int warm = 0; warm < 2; ++warm) {
         for (Path& p : paths) {
             long long got = p.run();
@@ -182,6 +198,7 @@ bool Measure(std::vector<Path>& paths, long long rows, int samples) {
     for (int s = 0; s < samples; ++s) {
         for (std::size_t k = 0; k < paths.size(); ++k) {
             Path& p = paths[(k + static_cast<std::size_t>(s)) % paths.size()];
+            settle();
             auto start = std::chrono::steady_clock::now();
             long long got = p.run();
             p.seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
@@ -291,7 +308,7 @@ int main(int argc, char** argv) {
     paths.push_back({"getString loop", [&] { return plain.Strings(); }, {}});
     paths.push_back({"through LC_DB_Rout", [&] { return BridgeFetch(block); }, {}});
     if (o.both) paths.push_back({"per column", [&] { return PerColumnFetch(block); }, {}});
-    if (!Measure(paths, o.rows, o.samples)) return 1;
+    if (!Measure(paths, o.rows, o.samples, [&] { plain.Settle(); })) return 1;
 
     std::string lines = Report(paths, o.rows, o.samples);
     std::fputs(lines.c_str(), stdout);
