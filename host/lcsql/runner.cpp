@@ -221,7 +221,7 @@ bool Runner::RunStatement(const std::string& text) {
     bool ok = Execute() && Request(kRequestColumnCount);
     if (ok && block_->ResultValue != 0) {
         ok = PrintResult();
-        if (ok) ok = NoFurtherResult();
+        if (ok) ok = PrintFurtherResults();
     } else if (ok) {
         ok = Request(kRequestAffectedRows);
         if (ok && !options_.csv) {
@@ -241,22 +241,19 @@ bool Runner::ChangesRows(const std::string& text) {
                               words[0] == "replace" || words[0] == "with");
 }
 
-bool Runner::NoFurtherResult() {
-    // The interface describes a result only as the statement's first (its
-    // describe of any other runs the statement again): a further one, as a
-    // CALL of a MariaDB or MySQL routine that selects twice gives, cannot be
-    // printed, and is told rather than dropped. A driver that cannot tell
-    // is taken to have none.
-    quiet_ = true;
-    bool asked = Request(kRequestNextResultSet);
-    quiet_ = false;
-    if (!asked || block_->ReturnCode == kNoMoreResults) return true;
-    out_.Flush();
-    err_ << "error: " << context_
-         << ": the statement gave further results after the first, which lcsql cannot print; only the first is "
-            "shown"
-         << std::endl;
-    return false;
+bool Runner::PrintFurtherResults() {
+    // Each further result, as a CALL of a MariaDB or MySQL routine that
+    // selects twice gives, prints after the one before, as the databases'
+    // clients print them; the interface describes the result it moved to
+    // without running the statement again. A driver that cannot tell is
+    // taken to have none.
+    for (;;) {
+        quiet_ = true;
+        bool asked = Request(kRequestNextResultSet);
+        quiet_ = false;
+        if (!asked || block_->ReturnCode == kNoMoreResults) return true;
+        if (!PrintResult()) return false;
+    }
 }
 
 void Runner::FollowTransaction(const std::string& text) {

@@ -86,9 +86,9 @@ private:
     // True when `text` is a statement that changes rows in SQLite's count
     // (INSERT, UPDATE, DELETE, REPLACE, or a WITH before one).
     static bool ChangesRows(const std::string& text);
-    // False, with an error line, when the statement whose first result was
-    // printed has another (96).
-    bool NoFurtherResult();
+    // Prints the further results of the statement whose first result was
+    // printed, each after a move to it (96); false when one fails.
+    bool PrintFurtherResults();
     // Describes the current result (22) and binds its columns to the
     // variables of `read`, made (with the printer) by the first describe.
     bool Describe(ResultRead* read);

@@ -735,16 +735,17 @@ TEST(LcsqlMariaDB, DelimiterLinesKeepRoutinesWhole) {
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.err.find("DELIMITER needs the text that is to end statements"), std::string::npos) << bad.err;
     EXPECT_EQ(bad.out, "one\r\n1\r\ntwo\r\n2\r\n");
-    // A routine that selects twice gives two results: the first prints, the
-    // second cannot and is told, and the run fails.
-    Process twice = RunLcsql(connect, "DELIMITER //\ncreate procedure lcsql_twice() begin select 1 as a; "
+    // A routine that selects twice, and changes a row between, gives two
+    // results: both print, in order, and the routine ran once.
+    Process twice = RunLcsql(connect, "create table lcsql_calls (n integer);\n"
+                                      "DELIMITER //\ncreate procedure lcsql_twice() begin select 1 as a; "
+                                      "insert into lcsql_calls values (1); "
                                       "select 2 as b, 3 as c; end //\nDELIMITER ;\ncall lcsql_twice();\n"
-                                      "drop procedure lcsql_twice;\n");
-    EXPECT_EQ(twice.status, 1);
-    EXPECT_NE(twice.err.find("statement 2 (call lcsql_twice()): the statement gave further results after the first"),
-              std::string::npos)
-        << twice.err;
-    EXPECT_EQ(twice.out, "a\r\n1\r\n");
+                                      "select count(*) as calls from lcsql_calls;\n"
+                                      "drop procedure lcsql_twice;\ndrop table lcsql_calls;\n");
+    EXPECT_EQ(twice.status, 0) << twice.err;
+    EXPECT_EQ(twice.err, "");
+    EXPECT_EQ(twice.out, "a\r\n1\r\nb,c\r\n2,3\r\ncalls\r\n1\r\n");
     RunLcsql(connect, "drop procedure lcsql_cleanup; drop table lcsql_audit; drop table lcsql_log");
 }
 
