@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/utf16_text.h"
 #include "platform/window.h"
 #include "runcore/plugin_exports.h"
 #include "runcore/plugin_state.h"
@@ -15,30 +16,8 @@ namespace {
 // UTF-16 text as UTF-8 (unpaired surrogates become U+FFFD).
 std::string FromWide(const char16_t* w) {
     std::string out;
-    for (std::size_t i = 0; w[i]; ++i) {
-        std::uint32_t c = w[i];
-        if (c >= 0xD800 && c < 0xDC00 && w[i + 1] >= 0xDC00 && w[i + 1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (w[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c < 0xE000) {
-            c = 0xFFFD;
-        }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    plat::AppendUtf16AsUtf8(out, std::char_traits<char16_t>::length(w),
+                            [w](std::size_t i) -> std::uint32_t { return w[i]; });
     return out;
 }
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/utf16_text.h"
+
 namespace lcpage {
 
 namespace {
@@ -41,25 +43,6 @@ bool IsInertContainer(const GumboNode* node) {
             node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML);
 }
 
-// Appends code point `c` to `out` in UTF-8.
-void AppendUtf8(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 }  // namespace
 
 std::string PageTextAsUtf8(const std::string& bytes) {
@@ -74,19 +57,9 @@ std::string PageTextAsUtf8(const std::string& bytes) {
     };
     std::string out;
     out.reserve(bytes.size());
-    std::size_t i = 2;
-    for (; i + 1 < bytes.size(); i += 2) {
-        std::uint32_t c = unit(i);
-        if (c >= 0xD800 && c < 0xDC00 && i + 3 < bytes.size() && unit(i + 2) >= 0xDC00 &&
-            unit(i + 2) < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
-            i += 2;
-        } else if (c >= 0xD800 && c < 0xE000) {
-            c = 0xFFFD;  // an unpaired surrogate
-        }
-        AppendUtf8(out, c);
-    }
-    if (i < bytes.size()) AppendUtf8(out, 0xFFFD);  // an odd last byte
+    // The units after the byte order mark, then an odd last byte.
+    plat::AppendUtf16AsUtf8(out, (bytes.size() - 2) / 2, [&](std::size_t k) { return unit(2 + 2 * k); });
+    if (bytes.size() % 2) plat::AppendUtf8(out, 0xFFFD);
     return out;
 }
 
