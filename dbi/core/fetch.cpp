@@ -311,6 +311,8 @@ void EndOfRows(ExtensionBlock* extension, TransactionBlock* block) {
 }  // namespace
 
 void FetchRow(ExtensionBlock* extension, TransactionBlock* block) {
+    // Another row set's rows packed ahead stop; this one's next block takes its own.
+    StopReadingAhead(extension->RowSet);
     extension->CountedRowSet = nullptr;  // read from: a describe runs the statement again
     if (!extension->RowSet && !EnsureCurrentRowSet(extension, block)) return;
     CLCJdbcRowSet* rowSet = extension->RowSet;
@@ -352,6 +354,7 @@ void FetchRow(ExtensionBlock* extension, TransactionBlock* block) {
             ok = FetchColumn(rowSet, static_cast<int>(i) + 1, targets[i], rules, buffer, &fault);
     }
     if (ok) return;
+    StopReadingAhead();  // the report may ask the row set
     if (fault.kind != FetchFault::None)
         ReportFetchFault(rowSet, block, fault);
     else

@@ -1,9 +1,11 @@
 // Serving fetch requests from rows packed in blocks by the Java row set.
 #include "dbi/core/fetch_block.h"
 
+#include <atomic>
 #include <charconv>
 #include <cstddef>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "dbi/core/hresult.h"
@@ -21,8 +23,9 @@ namespace {
 // Size of the Java byte array the rows are packed into.
 constexpr uint32_t kBlockBytes = 512 * 1024;
 
-// The header: rows, status, failing column.
-constexpr std::size_t kHeaderBytes = 12;
+// The header: rows, status, failing column, columns; then the forms the
+// rows were read in, one letter per column.
+constexpr std::size_t kHeaderBytes = 16;
 
 // What follows the packed rows.
 constexpr int kStatusNone = -1;     // nothing packed, or all of it served
@@ -285,7 +288,26 @@ bool FormsMatch(const std::vector<FetchTarget>& targets, FetchBlockState* state)
     return true;
 }
 
-// Packs the next rows into the state's array and copies them out.
+// The row set whose rows are packed ahead, or null; changed under
+// AheadLock, which a stop holds while it waits.
+std::atomic<CLCJdbcRowSet*> gReadingAhead{nullptr};
+
+std::mutex& AheadLock() {
+    static std::mutex* lock = new std::mutex;  // kept to the end: row sets may go at exit
+    return *lock;
+}
+
+// Notes whether `rowSet` now packs rows ahead.
+void NoteReadingAhead(CLCJdbcRowSet* rowSet, bool ahead) {
+    std::lock_guard<std::mutex> hold(AheadLock());
+    if (ahead)
+        gReadingAhead.store(rowSet);
+    else if (gReadingAhead.load() == rowSet)
+        gReadingAhead.store(nullptr);
+}
+
+// Packs the next rows into the state's array and copies them out: rows
+// read in `forms`, or rows packed ahead, in the forms their header names.
 bool Fill(CLCJdbcRowSet* rowSet, FetchBlockState* state, const std::string& forms) {
     state->status = kStatusNone;
     state->rowsLeft = 0;
@@ -295,29 +317,44 @@ bool Fill(CLCJdbcRowSet* rowSet, FetchBlockState* state, const std::string& form
         return false;
     }
     int used = 0;
-    if (rowSet->FetchBlock(forms.c_str(), state->array, &used) != kDbiOk) return false;
+    bool readAhead = state->blocks > 0;
+    bool wasAhead = state->ahead;
+    state->ahead = false;
+    ++state->blocks;
+    // Whatever the Java side started goes with a failure.
+    auto fail = [rowSet](const char* text) {
+        rowSet->StopReading();
+        NoteReadingAhead(rowSet, false);
+        if (text) FailWithText(rowSet, text);
+        return false;
+    };
+    const char* unreadable = "LCJDBC Exception: the rows of the result set could not be read";
+    if (rowSet->FetchBlock(forms.c_str(), state->array, readAhead, &used) != kDbiOk) return fail(nullptr);
     state->array->Length = static_cast<uint32_t>(used);
     state->data.resize(static_cast<std::size_t>(used));
     if (state->array->CopyOut(state->data.data(), static_cast<uint32_t>(used)) != kDbiOk ||
-        state->data.size() < kHeaderBytes) {
-        FailWithText(rowSet, "LCJDBC Exception: the rows of the result set could not be read");
-        return false;
-    }
-    int32_t header[3];
+        state->data.size() < kHeaderBytes)
+        return fail(unreadable);
+    int32_t header[4];
     std::memcpy(header, state->data.data(), sizeof header);
     if (header[0] < 0 || header[1] < kStatusMore || header[1] > kStatusTooLarge ||
-        (header[0] == 0 && header[1] == kStatusMore)) {
-        FailWithText(rowSet, "LCJDBC Exception: the rows of the result set could not be read");
-        return false;
-    }
-    if (state->forms != forms) {
-        state->forms = forms;
+        (header[0] == 0 && header[1] == kStatusMore) || header[3] < 0 ||
+        static_cast<std::size_t>(header[3]) > state->data.size() - kHeaderBytes)
+        return fail(unreadable);
+    // Rows packed ahead may have been read in the forms of an earlier request.
+    const char* packedIn = reinterpret_cast<const char*>(state->data.data()) + kHeaderBytes;
+    std::size_t columns = static_cast<std::size_t>(header[3]);
+    if (state->forms.compare(0, std::string::npos, packedIn, columns) != 0) {
+        state->forms.assign(packedIn, columns);
         state->matchedTypes.clear();
     }
+    // The Java side may go on packing ahead while more rows may follow.
+    state->ahead = readAhead && header[1] == kStatusMore;
+    if (state->ahead || wasAhead) NoteReadingAhead(rowSet, state->ahead);
     state->rowsLeft = header[0];
     state->status = header[1];
     state->failColumn = header[2];
-    state->pos = kHeaderBytes;
+    state->pos = kHeaderBytes + columns;
     return true;
 }
 
@@ -354,9 +391,25 @@ BlockStep ServeRow(CLCJdbcRowSet* rowSet, FetchBlockState* state, const std::vec
 
 }  // namespace
 
+void StopReadingAhead(const CLCJdbcRowSet* except) {
+    CLCJdbcRowSet* rowSet = gReadingAhead.load(std::memory_order_acquire);
+    if (!rowSet || rowSet == except) return;
+    std::lock_guard<std::mutex> hold(AheadLock());
+    rowSet = gReadingAhead.load();
+    if (!rowSet || rowSet == except) return;
+    rowSet->StopReading();
+    gReadingAhead.store(nullptr);
+}
+
+void ForgetReadingAhead(const CLCJdbcRowSet* rowSet) {
+    if (gReadingAhead.load(std::memory_order_acquire) != rowSet) return;
+    std::lock_guard<std::mutex> hold(AheadLock());
+    if (gReadingAhead.load() == rowSet) gReadingAhead.store(nullptr);
+}
+
 FetchBlockState::FetchBlockState()
-    : perColumn(false), array(nullptr), pos(0), rowsLeft(0), status(kStatusNone), failColumn(0), rulesKnown(false),
-      rules{true} {
+    : perColumn(false), array(nullptr), blocks(0), ahead(false), pos(0), rowsLeft(0), status(kStatusNone),
+      failColumn(0), rulesKnown(false), rules{true} {
     std::string path;
     perColumn = plat::GetEnv(LC_FETCH_PATH_VARIABLE, path) && path == "columns";
 }

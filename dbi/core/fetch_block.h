@@ -5,6 +5,15 @@
 // belongs to are those of the per-column fetch; a row set's failure is
 // raised again by the Java side when the fetch reaches the row it belongs to.
 //
+// From a row set's second block on, the Java side packs the rows that
+// follow a block ahead, on a thread of its own, while the fetch requests
+// serve that block; at most one row set of the process packs rows ahead.
+// Each block names the forms its rows were read in: rows packed ahead keep
+// the forms of the request that started them.
+// Every call into Java other than that row set's next block stops them
+// first (StopReadingAhead), at the next row's start: no other call reaches
+// the row set or its connection while rows are packed.
+//
 // The environment variable LC_FETCH_PATH set to "columns" keeps the
 // per-column fetch for a row set whose first fetch runs while it is set;
 // any other value or none moves rows in blocks.
@@ -44,6 +53,8 @@ public:
     bool perColumn;                   // the per-column fetch was asked for at the row set's first fetch
     JavaByteArray* array;             // the Java byte array the rows are packed into; owned
     std::string forms;                // the column forms the packed rows were read in
+    int blocks;                       // blocks packed so far
+    bool ahead;                       // the Java side may be packing the next rows ahead
     std::vector<int32_t> matchedTypes;  // the column types that last matched `forms`, or none
     std::vector<unsigned char> data;  // the packed rows, copied out of the array
     std::size_t pos;                  // where the next row starts in data
@@ -56,6 +67,15 @@ public:
     std::vector<char> buffer;         // the character values' buffer, kept to reuse its room
     std::string scratchForms;         // the request's forms, kept to reuse their room
 };
+
+// Stops the rows being packed ahead, unless `except` packs them: they end
+// at the next row's start, and the row set's next block answers what was
+// packed. Called before any call into Java but that row set's next block.
+void StopReadingAhead(const CLCJdbcRowSet* except = nullptr);
+
+// Forgets `rowSet` as the row set that packs rows ahead, before it goes
+// (its closing stops them).
+void ForgetReadingAhead(const CLCJdbcRowSet* rowSet);
 
 // The form in which a column of `dbiType` is read ('a' plus it is its
 // letter in the forms text): 0 unread, 1 text, 2 double, 3 float, 4 int,

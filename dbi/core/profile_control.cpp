@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "dbi/core/fetch_block.h"
 #include "dbi/profile/profile_history.h"
 #include "dbi/profile/profile_pages.h"
 #include "dbi/resources/strings.h"
@@ -99,6 +100,7 @@ int32_t ProfileControlInfoAs(ProfileBuild build, int32_t request, ProfileControl
 extern "C" int32_t LC_CALL ProfileControlInfo(int32_t request, ProfileControlInfoRecord* info) {
     // Nothing may leave the library.
     try {
+        dbi::StopReadingAhead();  // a page may call into Java
         return dbi::ProfileControlInfoAs(dbi::kThisProfileBuild, request, info);
     } catch (...) {
         return -1;

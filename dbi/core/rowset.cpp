@@ -27,6 +27,8 @@ CLCJdbcRowSet::CLCJdbcRowSet(JavaRef row_set_object)
 }
 
 CLCJdbcRowSet::~CLCJdbcRowSet() {
+    // Closing stops the rows it packs ahead.
+    dbi::ForgetReadingAhead(this);
     if (Class && Object) JavaCallIntMethod(nullptr, Class, Object, "CloseResultSet", "()I");
     delete Block;
     JavaFreeHandle(Object);
@@ -322,17 +324,21 @@ int32_t CLCJdbcRowSet::IsColumnNull(int column, uint32_t* flag) {
     return kDbiOk;
 }
 
-int32_t CLCJdbcRowSet::FetchBlock(const char* forms, JavaByteArray* array, int* used) {
+int32_t CLCJdbcRowSet::FetchBlock(const char* forms, JavaByteArray* array, bool readAhead, int* used) {
     if (!forms || !array || !array->Handle || !used || !Class || !Object) return kDbiFail;
     ResetText(LastExceptionText);
     JavaRef text = JavaNewString(forms);
     if (!text) return kDbiFail;
-    int n = JavaCallIntMethod(&LastExceptionText, Class, Object, "FetchBlock", "(Ljava/lang/String;[B)I", text,
-                              array->Handle);
+    int n = JavaCallIntMethod(&LastExceptionText, Class, Object, "FetchBlock", "(Ljava/lang/String;[BZ)I", text,
+                              array->Handle, readAhead ? 1 : 0);
     JavaReleaseLocal(text);
     if (LastExceptionText || n < 0 || static_cast<uint32_t>(n) > array->Capacity) return kDbiFail;
     *used = n;
     return kDbiOk;
+}
+
+void CLCJdbcRowSet::StopReading() {
+    if (Class && Object) JavaCallIntMethod(nullptr, Class, Object, "StopReading", "()I");
 }
 
 int32_t CLCJdbcRowSet::BlockFailure() {

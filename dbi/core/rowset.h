@@ -82,8 +82,14 @@ public:
     int32_t IsColumnNull(int column, uint32_t* flag);
 
     // Packs the next rows into `array`, each column read in the form that
-    // `forms` names (one letter per column); *used = the bytes packed.
-    int32_t FetchBlock(const char* forms, JavaByteArray* array, int* used);
+    // `forms` names (one letter per column); *used = the bytes packed. With
+    // `readAhead`, when more rows may follow them, the Java side packs the
+    // next rows ahead on a thread of its own, in these forms, and answers
+    // them at the next call (see fetch_block.h).
+    int32_t FetchBlock(const char* forms, JavaByteArray* array, bool readAhead, int* used);
+    // Ends the rows being packed ahead at the next row's start and waits for
+    // them; the next FetchBlock answers what was packed.
+    void StopReading();
     // Raises again the failure that the packed rows end with, as the failing
     // member raised it: always E_FAIL, its text (if any) in LastExceptionText.
     int32_t BlockFailure();

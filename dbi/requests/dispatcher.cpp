@@ -5,6 +5,7 @@
 
 #include "dbi/core/block_text.h"
 #include "dbi/core/extension_block.h"
+#include "dbi/core/fetch_block.h"
 #include "dbi/core/session.h"
 #include "dbi/requests/capability.h"
 #include "dbi/requests/connect.h"
@@ -77,6 +78,8 @@ extern "C" int32_t LC_CALL LC_DB_Rout(TransactionBlock* block) {
             block->ResultValue = 0;
             block->ErrorText[0] = '\0';
         }
+        // Rows packed ahead stop before any call into Java but a fetch's.
+        if (block->RequestCode != 23 && block->RequestCode != 56) dbi::StopReadingAhead();
         if (dbi::MustRefuse(block)) {
             dbi::FailWithString(block, dbi::kStrNoExtensionBlock);
             return 999;

@@ -71,6 +71,66 @@ TEST_P(Blocks, TenThousandRowsArriveInOrderAndEndOnce) {
     EXPECT_TRUE(inOrder);
 }
 
+// Thirty thousand rows, most of them packed ahead while the rows before them
+// are served: requests of another connection come between the fetches (a
+// fetch of its own among them), one row fails to convert, and the result is
+// closed while its rows are packed ahead and read again. Every row arrives
+// once, in order, and the failure lands on its own row.
+TEST_P(Blocks, RowsPackedAheadArriveInOrderAcrossOtherRequests) {
+    LC_SKIP_UNLESS_AVAILABLE(GetParam());
+    Connection c(GetParam(), "ahead");
+    ASSERT_TRUE(c.connected()) << c.Error();
+    Connection other(GetParam(), "ahead_other");
+    ASSERT_TRUE(other.connected()) << other.Error();
+    Drop(c, "lc_ahead_digits");
+    Drop(c, "lc_ahead");
+    Drop(other, "lc_ahead_log");
+    c.Exec("create table lc_ahead_digits (d integer)");
+    for (int d = 0; d < 10; ++d) c.Exec("insert into lc_ahead_digits values (" + std::to_string(d) + ")");
+    c.Exec("create table lc_ahead (k integer, n varchar(10))");
+    c.Exec("insert into lc_ahead (k) select a.d * 10000 + b.d * 1000 + e.d * 100 + f.d * 10 + g.d "
+           "from lc_ahead_digits a, lc_ahead_digits b, lc_ahead_digits e, lc_ahead_digits f, lc_ahead_digits g "
+           "where a.d < 3");
+    c.Exec("update lc_ahead set n = '7'");
+    const int kRows = 30000, kFailing = 21000;
+    c.Exec("update lc_ahead set n = 'xyz' where k = " + std::to_string(kFailing));  // no integer
+    other.Exec("create table lc_ahead_log (e integer)");
+    const std::string query = "select k, n from lc_ahead order by k";
+
+    // Reads rows from `first` on until `last` (the end of rows after it when
+    // it is kRows - 1); between them the other connection works.
+    std::vector<Bound> v;
+    auto readRows = [&](int first, int last) {
+        for (int k = first; k <= last; ++k) {
+            if (k % 3000 == 1500) {
+                other.Exec("insert into lc_ahead_log values (" + std::to_string(k) + ")");
+                std::vector<Bound> count;
+                ASSERT_EQ(other.Describe("select count(*) from lc_ahead_log", &count), 0) << other.Error();
+                ASSERT_EQ(other.Request(23), 0) << other.Error();
+                EXPECT_EQ(other.Request(23), 1);
+            }
+            int32_t rc = c.Request(23);
+            if (k == kFailing && !is("SQLite")) {  // SQLite's driver reads a text that is no number as 0
+                ASSERT_NE(rc, 0) << "row " << k;
+                ASSERT_EQ(Int(v[0]), k);
+                continue;
+            }
+            ASSERT_EQ(rc, 0) << "row " << k << ": " << c.Error();
+            ASSERT_EQ(Int(v[0]), k);
+            ASSERT_EQ(Int(v[1]), k == kFailing ? 0 : 7) << "row " << k;
+        }
+        if (last == kRows - 1) EXPECT_EQ(c.Request(23), 1);
+    };
+    ASSERT_EQ(c.Describe(query, &v), 0) << c.Error();
+    Descriptor(c, 1)->DbiType = 5;  // n read as an integer
+    readRows(0, 9999);
+    // Closed by the next statement while the rows after 10,000 are packed ahead.
+    c.Exec("update lc_ahead_digits set d = d where d = 0");
+    ASSERT_EQ(c.Describe(query, &v), 0) << c.Error();
+    Descriptor(c, 1)->DbiType = 5;
+    readRows(0, kRows - 1);
+}
+
 TEST_P(Blocks, LargeRowsArriveWholeBetweenSmallOnes) {
     LC_SKIP_UNLESS_AVAILABLE(GetParam());
     Connection c(GetParam(), "large");

@@ -1,8 +1,9 @@
 // Serving fetches from packed rows over a fake row set (no VM), also under
 // the sanitizers: rows and the end of rows, a failure at stepping or inside
 // a row raised again on that row, texts that do not fit, rows too large to
-// pack, column types changed between requests, and packed data that is cut
-// short or claims more than it holds.
+// pack, column types changed between requests, rows packed ahead in the
+// forms of an earlier request, the stop of rows packed ahead before other
+// calls, and packed data that is cut short or claims more than it holds.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,7 +13,9 @@
 #include "dbi/core/error.h"
 #include "dbi/core/fetch_block.h"
 #include "dbi/core/rowset.h"
+#include "dbi/requests/dispatcher.h"
 #include "platform/env.h"
+#include "runcore/transaction_block.h"
 #include "tests/jni/fake_jni.h"
 
 using fakejni::FakeJni;
@@ -23,7 +26,11 @@ namespace {
 // Builds packed rows as the Java side lays them out.
 class Packed {
 public:
-    Packed(int rows, int status, int failColumn) { Put(rows), Put(status), Put(failColumn); }
+    // The header: the rows were read in `forms` (int, text by default).
+    Packed(int rows, int status, int failColumn, const std::string& forms = "eb") {
+        Put(rows), Put(status), Put(failColumn), Put(static_cast<int32_t>(forms.size()));
+        bytes.insert(bytes.end(), forms.begin(), forms.end());
+    }
     template <typename T>
     Packed& Put(T v) {
         const auto* p = reinterpret_cast<const unsigned char*>(&v);
@@ -35,6 +42,7 @@ public:
         return Put(int32_t{0});
     }
     Packed& Int(int32_t v, bool isNull = false) { return Put(uint8_t{isNull}).Put(v); }
+    Packed& Double(double v) { return Put(uint8_t{0}).Put(v); }
     Packed& Text(const std::string& t, bool isNull = false) {
         Put(uint8_t{isNull}).Put(static_cast<int32_t>(t.size()));
         bytes.insert(bytes.end(), t.begin(), t.end());
@@ -56,12 +64,17 @@ protected:
     void SetUp() override {
         fake.AddClass(LC_JAVA_CLASS_ROWSET);
         Define("CloseResultSet", "()I", [](FakeRef*, const std::vector<jvalue>&) { return fakejni::Int(0); });
-        Define("FetchBlock", "(Ljava/lang/String;[B)I", [this](FakeRef*, const std::vector<jvalue>& a) {
+        Define("FetchBlock", "(Ljava/lang/String;[BZ)I", [this](FakeRef*, const std::vector<jvalue>& a) {
             forms_seen.push_back(FakeJni::Ref(a[0].l)->text);
+            read_ahead_seen.push_back(a[2].z != 0);
             if (next >= blocks.size()) return fakejni::Int(-1);
             const std::vector<unsigned char>& b = blocks[next++].bytes;
             std::memcpy(FakeJni::Ref(a[1].l)->bytes.data(), b.data(), b.size());
             return fakejni::Int(static_cast<jint>(b.size()));
+        });
+        Define("StopReading", "()I", [this](FakeRef*, const std::vector<jvalue>&) {
+            ++stops;
+            return fakejni::Int(0);
         });
         Define("BlockFailure", "()I", [this](FakeRef*, const std::vector<jvalue>&) {
             ++failures_raised;
@@ -93,6 +106,8 @@ protected:
     std::vector<Packed> blocks;          // what FetchBlock answers, one per call
     std::size_t next = 0;                // the next block to answer
     std::vector<std::string> forms_seen; // the forms of every FetchBlock call
+    std::vector<bool> read_ahead_seen;   // whether each call let the rows after it be packed ahead
+    int stops = 0;                       // StopReading calls
     int failures_raised = 0;             // BlockFailure calls
     std::string raise;                   // what BlockFailure raises ("" nothing)
     std::vector<dbi::FetchTarget> targets;
@@ -179,6 +194,82 @@ TEST_F(FakeBlocks, ColumnTypesChangedWhileRowsWaitFailTheFetch) {
     EXPECT_NE(Error().find("changed"), std::string::npos) << Error();
 }
 
+// Rows packed ahead arrive in the forms of the request that started them:
+// each block is served in the forms its header names, whatever the request
+// that takes it asked for.
+TEST_F(FakeBlocks, EachBlockIsServedInTheFormsItsHeaderNames) {
+    blocks.push_back(Packed(1, 0, 0).Row().Int(1).Text("a").End());
+    blocks.push_back(Packed(1, 0, 0).Row().Int(2).Text("b").End());
+    blocks.push_back(Packed(1, 0, 0, "cb").Row().Double(2.5).Text("c").End());
+    blocks.push_back(Packed(0, 1, 0, "cb"));
+    ASSERT_EQ(Next(), dbi::BlockStep::Row) << Error();
+    targets[0].dbiType = 3;  // now a double, while the next rows were read as ints
+    EXPECT_EQ(Next(), dbi::BlockStep::Failed);
+    EXPECT_NE(Error().find("changed"), std::string::npos) << Error();
+    targets[0].dbiType = 5;  // the int row still waits
+    ASSERT_EQ(Next(), dbi::BlockStep::Row) << Error();
+    EXPECT_EQ(number, 2);
+    targets[0].dbiType = 3;
+    double value = 0;
+    targets[0].data = &value;
+    ASSERT_EQ(Next(), dbi::BlockStep::Row) << Error();
+    EXPECT_EQ(value, 2.5);
+    EXPECT_STREQ(text, "c");
+    EXPECT_EQ(Next(), dbi::BlockStep::End);
+    // The second block was asked for in the new forms, and came in the old.
+    EXPECT_EQ(forms_seen, (std::vector<std::string>{"eb", "cb", "cb", "cb"}));
+}
+
+// The first block lets no rows be packed ahead, the later ones do; while
+// they may be, any other call stops them first, and the row set's own next
+// block does not.
+TEST_F(FakeBlocks, RowsPackedAheadStopBeforeAnyOtherCall) {
+    for (int i = 0; i < 3; ++i) blocks.push_back(Packed(1, 0, 0).Row().Int(i).Text("x").End());
+    blocks.push_back(Packed(0, 1, 0));
+    ASSERT_EQ(Next(), dbi::BlockStep::Row);
+    dbi::StopReadingAhead();
+    EXPECT_EQ(stops, 0);  // nothing packs ahead after the first block
+    ASSERT_EQ(Next(), dbi::BlockStep::Row);
+    dbi::StopReadingAhead(rs);
+    EXPECT_EQ(stops, 0);  // its own rows go on
+    dbi::StopReadingAhead();
+    EXPECT_EQ(stops, 1);
+    dbi::StopReadingAhead();
+    EXPECT_EQ(stops, 1);  // stopped once
+    ASSERT_EQ(Next(), dbi::BlockStep::Row);
+    EXPECT_EQ(Next(), dbi::BlockStep::End);
+    dbi::StopReadingAhead();
+    EXPECT_EQ(stops, 1);  // the end of rows ends the packing ahead
+    EXPECT_EQ(read_ahead_seen, (std::vector<bool>{false, true, true, true}));
+    ASSERT_EQ(Next(), dbi::BlockStep::End);
+}
+
+// Any request but a fetch stops the packing ahead before it is served, also
+// one the interface then refuses; a fetch leaves it to the row set's own.
+TEST_F(FakeBlocks, RequestsOtherThanAFetchStopThePackingAhead) {
+    for (int i = 0; i < 3; ++i) blocks.push_back(Packed(1, 0, 0).Row().Int(i).Text("x").End());
+    ASSERT_EQ(Next(), dbi::BlockStep::Row);
+    ASSERT_EQ(Next(), dbi::BlockStep::Row);
+    for (uint32_t code : {23u, 56u, 88u}) {
+        TransactionBlock request{};
+        request.RequestCode = code;
+        LC_DB_Rout(&request);  // no connection: refused
+        EXPECT_EQ(stops, code == 88u ? 1 : 0) << code;
+    }
+}
+
+// A row set that goes while it may pack rows ahead is forgotten: no later
+// stop reaches it.
+TEST_F(FakeBlocks, ARowSetThatGoesIsForgottenByTheStop) {
+    for (int i = 0; i < 3; ++i) blocks.push_back(Packed(1, 0, 0).Row().Int(i).Text("x").End());
+    ASSERT_EQ(Next(), dbi::BlockStep::Row);
+    ASSERT_EQ(Next(), dbi::BlockStep::Row);
+    delete rs;
+    rs = nullptr;
+    dbi::StopReadingAhead();
+    EXPECT_EQ(stops, 0);
+}
+
 TEST_F(FakeBlocks, PackedDataCutShortOrOverlongFailsWithoutReadingPastIt) {
     struct Case {
         const char* what;
@@ -194,7 +285,7 @@ TEST_F(FakeBlocks, PackedDataCutShortOrOverlongFailsWithoutReadingPastIt) {
         Packed p(1, 1, 0);
         p.Row().Int(1).Text("abc").End();
         int32_t size = 1000;  // claims more than there is
-        std::memcpy(&p.bytes[12], &size, sizeof size);
+        std::memcpy(&p.bytes[p.rowStart], &size, sizeof size);
         cases.push_back({"row size past the end", p});
     }
     {
@@ -209,6 +300,13 @@ TEST_F(FakeBlocks, PackedDataCutShortOrOverlongFailsWithoutReadingPastIt) {
     }
     cases.push_back({"no header", Packed(0, 0, 0)});
     cases.back().packed.bytes.resize(8);
+    {
+        Packed p(1, 1, 0);
+        p.Row().Int(1).Text("a").End();
+        int32_t columns = 5000;  // more forms than the block holds
+        std::memcpy(&p.bytes[12], &columns, sizeof columns);
+        cases.push_back({"forms past the end", p});
+    }
     for (const Case& c : cases) {
         delete rs->Block;
         rs->Block = new dbi::FetchBlockState();

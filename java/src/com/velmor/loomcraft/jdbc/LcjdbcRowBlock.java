@@ -12,6 +12,9 @@ import java.nio.charset.StandardCharsets;
 import java.sql.ResultSet;
 import java.time.LocalDate;
 import java.time.LocalDateTime;
+import java.util.ArrayDeque;
+import java.util.concurrent.ExecutorService;
+import java.util.concurrent.Executors;
 
 /**
  * Rows of a row set packed into a byte array for the interface, several rows per call.
@@ -23,8 +26,9 @@ import java.time.LocalDateTime;
  * that member, or straight from the driver where the member would add only checks that hold for
  * the whole column.
  *
- * <p>Layout, in the platform's byte order: a header of three ints (rows, status, failing column),
- * then each row as an int (its size in bytes) followed by its cells. A cell is one byte (1 when
+ * <p>Layout, in the platform's byte order: a header of four ints (rows, status, failing column,
+ * columns) and the forms the rows were read in (one letter per column, as the interface names
+ * them), then each row as an int (its size in bytes) followed by its cells. A cell is one byte (1 when
  * SQL NULL) followed by the value: nothing for an unread column; for a text an int (the length in
  * UTF-8 bytes, -1 when the text has no UTF-8 form, -2 when it is longer than {@link #LONGEST_TEXT}
  * bytes) and the bytes; 8, 4, 4, 2 or 1 bytes for a double, float, int, short or byte; for a date,
@@ -44,6 +48,13 @@ import java.time.LocalDateTime;
  * them: column 0 when stepping failed, else the failing column of the partial row that follows
  * (its cells before that column); 3 the row set stands on a row too large for the array, to be
  * read column by column.
+ *
+ * <p>Asked to, the rows that follow an array ending with status 0 are packed ahead, on a thread
+ * of their own, while the interface serves the rows of that array: {@link #next} answers them
+ * (in the forms of the call that started them, which their header names) and the thread goes on.
+ * The interface makes no other call into the row set, or its connection, while rows are packed
+ * ahead: it stops them first ({@link #stopAhead}), which ends them at the next row's start and
+ * keeps what was packed.
  */
 final class LcjdbcRowBlock {
     static final int FORM_UNREAD = 0;
@@ -77,7 +88,14 @@ final class LcjdbcRowBlock {
     /** Rows answered at most per call. */
     static final int MOST_ROWS = 4096;
 
-    private static final int HEADER = 12;
+    private static final int HEADER = 16;
+
+    /** The threads that pack rows ahead; they hold up no exit of the VM. */
+    private static final ExecutorService AHEAD = Executors.newCachedThreadPool(task -> {
+        Thread t = new Thread(task, "lcjdbc-read-ahead");
+        t.setDaemon(true);
+        return t;
+    });
 
     /** Stores of the platform's byte order into a byte array, at any offset. */
     private static final VarHandle SHORT = MethodHandles.byteArrayViewVarHandle(short[].class, ByteOrder.nativeOrder());
@@ -118,8 +136,9 @@ final class LcjdbcRowBlock {
      * else {@link #spare}, to which the row moves whole when it outgrows the array.
      */
     private byte[] buf;
-    /** The caller's array of this call. */
+    /** The caller's array of this call, and the forms its rows are read in. */
     private byte[] out;
+    private int[] fillForms;
     /** Room for a row that outgrew the caller's array; grows as needed. */
     private byte[] spare = new byte[4096];
     /** The next byte to write in {@link #buf}. */
@@ -135,6 +154,36 @@ final class LcjdbcRowBlock {
     /** A text's characters while it is encoded. */
     private char[] chars = new char[256];
 
+    /** Arrays of rows packed ahead, with what their packing ended with. */
+    private static final class Ahead {
+        final byte[] array;
+        int used;
+        /** What the failing member raised, and the last error then (see {@link #thrown}). */
+        Throwable thrown;
+        LcjdbcError thrownError;
+        /** What packing raised out of {@link #fill}, or null. */
+        Throwable failure;
+
+        Ahead(int size) {
+            array = new byte[size];
+        }
+    }
+
+    /** Most arrays packed ahead and not yet answered. */
+    private static final int MOST_AHEAD = 2;
+    /** The arrays packed ahead, oldest first; guarded by this block. */
+    private final ArrayDeque<Ahead> packed = new ArrayDeque<>(MOST_AHEAD);
+    /** Arrays answered, kept for the next packing ahead; guarded by this block. */
+    private final ArrayDeque<Ahead> spareAhead = new ArrayDeque<>(MOST_AHEAD);
+    /** A thread packs rows ahead; guarded by this block. */
+    private boolean packing;
+    /** The forms it reads them in. */
+    private int[] packingForms;
+    /** The status of the last array packed, ahead or not: rows are packed ahead only after 0. */
+    private int lastStatus = STATUS_MORE;
+    /** Set to end the packing ahead at the next row's start. */
+    private volatile boolean stop;
+
     /** The column forms of `text`, parsed once per text. */
     int[] forms(String text) {
         if (!text.equals(formsText)) {
@@ -147,6 +196,145 @@ final class LcjdbcRowBlock {
     }
 
     /**
+     * Fills `array` with the next rows of `rs` (see {@link #fill}): the oldest rows packed ahead
+     * when there are some, each array naming the forms its rows were read in, else rows read in
+     * the forms `f` now. With `readAhead`, while more rows may follow, a thread of its own packs
+     * the next rows ahead in the forms `f`, at most {@link #MOST_AHEAD} arrays; a call in other
+     * forms stops it and starts it again in those, after what it packed.
+     */
+    synchronized int next(LcjdbcRowSet rs, int[] f, byte[] array, boolean readAhead) throws Throwable {
+        int used = -1;
+        Ahead a;
+        while (used < 0 && (a = takeAhead()) != null) {
+            Throwable failure = a.failure;
+            int status = (int) INT.get(a.array, 4);
+            // An array stopped before its first row answers nothing.
+            if (failure == null && ((int) INT.get(a.array, 0) > 0 || status != STATUS_MORE)) {
+                if (a.used > array.length) throw new IllegalStateException("the array is too small");
+                System.arraycopy(a.array, 0, array, 0, a.used);
+                used = a.used;
+                // Only an array that ends with a failure ends the packing ahead, so no packing
+                // writes these while the interface reads them.
+                if (status == STATUS_FAILED) {
+                    thrown = a.thrown;
+                    thrownError = a.thrownError;
+                }
+            }
+            a.failure = null;
+            a.thrown = null;
+            a.thrownError = null;
+            if (a.array.length == array.length) spareAhead.add(a);
+            if (failure != null) {
+                stopAhead();
+                throw failure;
+            }
+        }
+        // Nothing packed ahead, and no thread packs: the rows are packed now.
+        if (used < 0) {
+            used = fill(rs, f, array);
+            lastStatus = (int) INT.get(array, 4);
+        }
+        if (packing && packingForms != f) stopAhead();
+        if (readAhead && !packing && lastStatus == STATUS_MORE) startAhead(rs, f, array.length);
+        return used;
+    }
+
+    /** The oldest array packed ahead, waiting while the thread packs one; null when none. */
+    private Ahead takeAhead() {
+        boolean interrupted = false;
+        while (packed.isEmpty() && packing) {
+            try {
+                wait();
+            } catch (InterruptedException e) {
+                interrupted = true;
+            }
+        }
+        if (interrupted) Thread.currentThread().interrupt();
+        Ahead a = packed.poll();
+        if (a != null) notifyAll();
+        return a;
+    }
+
+    /** Starts the thread that packs the next rows of `rs` ahead, in the forms `f`. */
+    private void startAhead(LcjdbcRowSet rs, int[] f, int size) {
+        packing = true;
+        packingForms = f;
+        stop = false;
+        try {
+            AHEAD.execute(() -> packAhead(rs, f, size));
+        } catch (Throwable t) {
+            packing = false;  // no thread: the rows are packed when asked for
+        }
+    }
+
+    /** The thread's work: packs arrays ahead until the rows end or fail, or it is stopped. */
+    private void packAhead(LcjdbcRowSet rs, int[] f, int size) {
+        for (;;) {
+            Ahead a;
+            synchronized (this) {
+                while (packed.size() >= MOST_AHEAD && !stop) {
+                    try {
+                        wait();
+                    } catch (InterruptedException e) {
+                        stop = true;
+                    }
+                }
+                if (stop) {
+                    packing = false;
+                    notifyAll();
+                    return;
+                }
+                a = spareAhead.poll();
+            }
+            try {
+                if (a == null) a = new Ahead(size);
+                a.used = fill(rs, f, a.array);
+                a.thrown = thrown;
+                a.thrownError = thrownError;
+                thrown = null;
+                thrownError = null;
+            } catch (Throwable t) {
+                if (a == null) {
+                    synchronized (this) {
+                        packing = false;
+                        notifyAll();
+                    }
+                    return;  // no room: the rows are packed when asked for
+                }
+                a.failure = t;
+            }
+            synchronized (this) {
+                packed.add(a);
+                lastStatus = a.failure != null ? STATUS_FAILED : (int) INT.get(a.array, 4);
+                boolean more = lastStatus == STATUS_MORE && !stop;
+                if (!more) packing = false;
+                notifyAll();
+                if (!more) return;
+            }
+        }
+    }
+
+    /**
+     * Ends the packing ahead at the next row's start and waits for it; what was packed is
+     * answered by the next calls of {@link #next}. Never throws.
+     */
+    synchronized void stopAhead() {
+        if (!packing) return;
+        stop = true;
+        notifyAll();
+        boolean interrupted = false;
+        while (packing) {
+            try {
+                wait();
+            } catch (InterruptedException e) {
+                interrupted = true;
+            }
+        }
+        stop = false;
+        if (interrupted) Thread.currentThread().interrupt();
+    }
+
+    /**
      * Fills `array` with the next rows of `rs`; answers the bytes used. When the array ends with
      * a failure, {@link #thrown} and {@link #thrownError} hold what it raised and the last error.
      */
@@ -156,15 +344,17 @@ final class LcjdbcRowBlock {
         if (wayForms != f) waysOf(rs, f);
         out = array;
         buf = array;
-        pos = HEADER;
+        fillForms = f;
+        int start = HEADER + f.length;
+        pos = start;
         int rows = 0;
         if (carried != null) {
-            if (carried.length > array.length - HEADER) {
+            if (carried.length > array.length - start) {
                 // The row set stands on the carried row: the interface reads it column by column.
                 carried = null;
                 carriedThrown = null;
                 carriedError = null;
-                return header(0, STATUS_TOO_LARGE, 0, HEADER);
+                return header(0, STATUS_TOO_LARGE, 0, start);
             }
             System.arraycopy(carried, 0, array, pos, carried.length);
             pos += carried.length;
@@ -178,7 +368,7 @@ final class LcjdbcRowBlock {
             }
             rows = 1;
         }
-        while (rows < MOST_ROWS) {
+        while (rows < MOST_ROWS && !stop) {
             int step = rs.FetchNext();
             if (step == 0) return header(rows, STATUS_END, 0, pos);
             if (step != 1) {
@@ -192,7 +382,7 @@ final class LcjdbcRowBlock {
                 int size = pos;
                 buf = out;
                 pos = rowStart;
-                if (rows == 0 && pos == HEADER) return header(0, STATUS_TOO_LARGE, 0, HEADER);
+                if (rows == 0 && pos == start) return header(0, STATUS_TOO_LARGE, 0, start);
                 carried = java.util.Arrays.copyOf(spare, size);
                 carriedFailColumn = failed;
                 carriedThrown = rowThrown;
@@ -262,11 +452,14 @@ final class LcjdbcRowBlock {
         return true;
     }
 
-    /** Writes the header into the caller's array; answers `used`. */
+    /** Writes the header into the caller's array, the forms of the fill with it; answers `used`. */
     private int header(int rows, int status, int failColumn, int used) {
         INT.set(out, 0, rows);
         INT.set(out, 4, status);
         INT.set(out, 8, failColumn);
+        int[] f = fillForms;
+        INT.set(out, 12, f.length);
+        for (int i = 0; i < f.length; ++i) out[HEADER + i] = (byte) ('a' + f[i]);
         return used;
     }
 

@@ -137,6 +137,7 @@ public class LcjdbcRowSet {
     /** Closes the result set; 0 success. Never throws. */
     public int CloseResultSet() {
         lastError = null;
+        if (block != null) block.stopAhead();
         if (closed) return 0;
         closed = true;
         try {
@@ -393,17 +394,31 @@ public class LcjdbcRowSet {
      * values, indicators and failures are those of the per-column members; a failure ends the
      * array and is raised again by {@link #BlockFailure} when the interface reaches it. Leaves no
      * last error; answers -1 (kind 2 kept) only when the array could not be filled at all.
+     *
+     * <p>With `readAhead`, the rows that follow an array that more rows may follow are packed
+     * ahead while the interface serves it (see {@link LcjdbcRowBlock}), in the forms of this
+     * call, which each array names. The interface calls {@link #StopReading} before any other
+     * call into the row set or its connection.
      */
-    public int FetchBlock(String forms, byte[] out) {
+    public int FetchBlock(String forms, byte[] out, boolean readAhead) {
         try {
             if (block == null) block = new LcjdbcRowBlock();
-            int used = block.fill(this, block.forms(forms), out);
+            int used = block.next(this, block.forms(forms), out, readAhead);
             lastError = null;
             return used;
         } catch (Throwable t) {
             lastError = LcjdbcError.Own(2, "The rows could not be packed: " + t);
             return -1;
         }
+    }
+
+    /**
+     * Ends the rows being packed ahead at the next row's start and waits for them; the next
+     * {@link #FetchBlock} answers what was packed. 0; never throws.
+     */
+    public int StopReading() {
+        if (block != null) block.stopAhead();
+        return 0;
     }
 
     /**
