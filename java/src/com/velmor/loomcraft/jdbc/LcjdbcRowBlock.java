@@ -331,6 +331,8 @@ final class LcjdbcRowBlock {
             }
         }
         stop = false;
+        // A row set that others interrupt holds no room it does not use.
+        spareAhead.clear();
         if (interrupted) Thread.currentThread().interrupt();
     }
 
