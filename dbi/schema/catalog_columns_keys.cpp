@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "dbi/core/hresult.h"
+#include "dbi/core/metadata.h"
 #include "dbi/schema/catalog_columns_rows.h"
 #include "dbi/schema/catalog_columns_support.h"
 
@@ -32,6 +35,14 @@ ColumnListResult Finish(RuntimeList* built, ColumnListResult result, RuntimeList
     }
     lcstg_list_free_all(built);
     return result;
+}
+
+// True when the driver's names `a` and `b` name one object: the rows of an
+// object carry its name exactly, and on a DBMS that keeps names as written
+// two quoted names may differ in letter case alone; a mixed-case DBMS takes
+// names in any case as one.
+bool SameObject(const std::string& a, const std::string& b, int32_t identifierCase) {
+    return identifierCase == kIdentifierCaseMixed ? SameName(a.c_str(), b.c_str()) : a == b;
 }
 
 // The internal index-type code of the current row; false for a row that is
@@ -106,6 +117,8 @@ ColumnListResult BuildIndexList(CatalogValueRows& rows, const ColumnListContext&
     const char* tableOwner = context.Table != nullptr ? context.Table->Owner : nullptr;
     RuntimeList* columns = context.Table != nullptr ? context.Table->Columns : nullptr;
     int32_t indexes = 0;
+    // The indexes made so far under the names the driver gave them.
+    std::vector<std::pair<std::string, IndexEntry*>> made;
     std::string name;
     std::string text;
     for (;;) {
@@ -118,8 +131,8 @@ ColumnListResult BuildIndexList(CatalogValueRows& rows, const ColumnListContext&
         if (!ReadRequired(rows, "INDEX_NAME", name)) return Finish(built, Failed(kColumnListRowsFailed), list);
 
         IndexEntry* entry = nullptr;
-        for (void* r = lcstg_list_first(built); r != nullptr && entry == nullptr; r = lcstg_list_next(built)) {
-            if (SameName(static_cast<IndexEntry*>(r)->Name, name.c_str())) entry = static_cast<IndexEntry*>(r);
+        for (const auto& m : made) {
+            if (entry == nullptr && SameObject(m.first, name, context.IdentifierCase)) entry = m.second;
         }
         if (entry == nullptr) {
             std::string owner = OwnerOr(tableOwner, nullptr);
@@ -136,6 +149,7 @@ ColumnListResult BuildIndexList(CatalogValueRows& rows, const ColumnListContext&
                 lcstg_free(context.Heap, entry);
                 return Finish(built, Failed(kColumnListNoMemory), list);
             }
+            made.emplace_back(name, entry);
             PutName(entry->Name, name);
             PutName(entry->Owner, owner);
             LowerForDbms(entry->Name, context.IdentifierCase);
@@ -223,6 +237,14 @@ ColumnListResult BuildForeignKeyList(CatalogValueRows& rows, const ColumnListCon
     if (built == nullptr) return Failed(kColumnListNoMemory);
 
     RuntimeList* columns = context.Table != nullptr ? context.Table->Columns : nullptr;
+    // The keys made so far, as the driver named them and their table.
+    struct MadeKey {
+        std::string Name;        // FK_NAME ("" for none)
+        std::string Referenced;  // PKTABLE_NAME
+        int16_t LastSequence;    // KEY_SEQ of its last row (0 when not given)
+        ForeignKeyEntry* Entry;
+    };
+    std::vector<MadeKey> made;
     std::string name;
     std::string referenced;
     std::string text;
@@ -231,8 +253,10 @@ ColumnListResult BuildForeignKeyList(CatalogValueRows& rows, const ColumnListCon
         if (rows.FetchNext(&more) != kDbiOk) return Finish(built, Failed(kColumnListRowsFailed), list);
         if (more != 1) break;
 
-        // A named key is found by its name; the keys without a name to one
-        // referenced table make one key.
+        // A named key is found by its name (SameObject). Rows without a name
+        // to one referenced table continue a key while their KEY_SEQ goes up;
+        // a row that starts again at or below the last one begins another key
+        // to the same table.
         if (rows.GetColumnText("FK_NAME", name) != kDbiOk) {
             return Finish(built, Failed(kColumnListRowsFailed), list);
         }
@@ -240,13 +264,20 @@ ColumnListResult BuildForeignKeyList(CatalogValueRows& rows, const ColumnListCon
         bool haveReferenced = rows.GetColumnText("PKTABLE_NAME", referenced) == kDbiOk;
         if (!haveReferenced) referenced.clear();
         if (!named && referenced.empty()) return Finish(built, Failed(kColumnListRowsFailed), list);
+        int16_t sequence = 0;
+        if (rows.GetColumnShort("KEY_SEQ", &sequence) != kDbiOk) sequence = 0;
 
         ForeignKeyEntry* entry = nullptr;
-        for (void* r = lcstg_list_first(built); r != nullptr && entry == nullptr; r = lcstg_list_next(built)) {
-            auto* e = static_cast<ForeignKeyEntry*>(r);
-            const bool match = named ? SameName(e->Name, name.c_str())
-                                     : e->Name[0] == '\0' && SameName(e->ReferencedTable, referenced.c_str());
-            if (match) entry = e;
+        MadeKey* key = nullptr;
+        for (MadeKey& m : made) {
+            const bool match = named ? SameObject(m.Name, name, context.IdentifierCase)
+                                     : m.Name.empty() && SameName(m.Referenced.c_str(), referenced.c_str()) &&
+                                           (sequence == 0 || m.LastSequence == 0 || sequence > m.LastSequence);
+            if (match && key == nullptr) key = &m;
+        }
+        if (key != nullptr) {
+            entry = key->Entry;
+            key->LastSequence = sequence;
         }
         if (entry == nullptr) {
             const std::string owner = OwnerOr(context.Owner, nullptr);
@@ -274,6 +305,7 @@ ColumnListResult BuildForeignKeyList(CatalogValueRows& rows, const ColumnListCon
                 lcstg_free(context.Heap, entry);
                 return Finish(built, Failed(kColumnListNoMemory), list);
             }
+            made.push_back(MadeKey{name, referenced, sequence, entry});
             PutName(entry->Name, name);
             PutName(entry->Owner, owner);
             PutName(entry->ReferencedTable, referenced);
@@ -359,7 +391,7 @@ ColumnListResult KeyColumnBlock::AddFirstIndex(CatalogValueRows& rows, bool* fou
         if (!*found) {
             kept = name;
             *found = true;
-        } else if (!SameName(name.c_str(), kept.c_str())) {
+        } else if (!SameObject(name, kept, context_.IdentifierCase)) {
             continue;  // rows of the other indexes
         }
         int16_t position = 0;

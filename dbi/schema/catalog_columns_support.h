@@ -57,28 +57,28 @@ inline bool PutName(char (&field)[LC_INDEX_NAME_SIZE], const std::string& text) 
     return true;
 }
 
-// The 1-based place in a list of ColumnDescriptors of the first column
-// whose Name equals `name` without regard to case; 0 when none.
+// The 1-based place in a list of ColumnDescriptors of the column whose Name
+// is `name`: the one named exactly so, else the first whose Name equals it
+// without regard to case (two quoted columns may differ in case alone); 0
+// when none.
 inline int32_t PlaceInColumns(RuntimeList* columns, const std::string& name) {
     if (columns == nullptr) return 0;
     int32_t place = 1;
+    int32_t caseless = 0;
     for (void* r = lcstg_list_first(columns); r != nullptr; r = lcstg_list_next(columns), ++place) {
         const char* columnName = static_cast<ColumnDescriptor*>(r)->Name;
-        if (SameName(columnName, name.c_str())) return place;
+        if (columnName != nullptr && name == columnName) return place;
+        if (caseless == 0 && SameName(columnName, name.c_str())) caseless = place;
     }
-    return 0;
+    return caseless;
 }
 
-// The column descriptor of `columns` whose Name equals `name` without
-// regard to case; null when none.
+// The column descriptor of `columns` whose Name is `name`, chosen as
+// PlaceInColumns chooses; null when none.
 inline ColumnDescriptor* FindColumn(RuntimeList* columns, const std::string& name) {
-    if (columns == nullptr) return nullptr;
-    for (void* r = lcstg_list_first(columns); r != nullptr; r = lcstg_list_next(columns)) {
-        auto* column = static_cast<ColumnDescriptor*>(r);
-        const char* columnName = column->Name;
-        if (SameName(columnName, name.c_str())) return column;
-    }
-    return nullptr;
+    const int32_t place = PlaceInColumns(columns, name);
+    if (place == 0) return nullptr;
+    return static_cast<ColumnDescriptor*>(lcstg_list_at(columns, static_cast<std::size_t>(place - 1)));
 }
 
 }  // namespace catalog_columns

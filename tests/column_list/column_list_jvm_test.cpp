@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -529,6 +530,70 @@ TEST_P(ColumnLists, AnIndexNameLongerThanTheRecordFailsTheList) {
     EXPECT_EQ(Read(b.tb->ReturnCode), 999) << d.name;
     EXPECT_NE(std::string(b.tb->ErrorText).find("does not fit"), std::string::npos) << b.tb->ErrorText;
     EXPECT_EQ(Read(emp.entry->IndexCount), 77);
+}
+
+// Indexes, foreign keys and columns that are different objects stay apart
+// in the lists: names that differ only in letter case (quoted), and foreign
+// keys without names (SQLite's) that refer to the same table.
+TEST_P(ColumnLists, KeysThatAreDifferentObjectsStayApart) {
+    // SQLite and MariaDB take names in any case as one name.
+    const bool casedNames = d.name != "SQLite" && d.name != "MariaDB";
+    const std::string twin = Q() + "twin";
+    // The column named as c but in the other letter case.
+    const std::string otherC = d.upper ? "c" : "C";
+    if (casedNames) {
+        ASSERT_EQ(b.Exec("create table " + twin + " (a int not null unique, b int not null unique, c int, d int, " +
+                         Quoted(otherC) + " int, constraint " + Quoted("Fk_twin") + " foreign key (c) references " +
+                         twin + " (a), constraint " + Quoted("FK_TWIN") + " foreign key (d) references " + twin +
+                         " (b))"),
+                  "");
+        ASSERT_EQ(b.Exec("create index " + QI() + Quoted("Twin_x") + " on " + twin + " (" + Quoted(otherC) + ", d)"),
+                  "");
+        ASSERT_EQ(b.Exec("create index " + QI() + Quoted("TWIN_X") + " on " + twin + " (d, c)"), "");
+    } else {
+        ASSERT_EQ(b.Exec("create table " + twin + " (a int not null unique, b int not null unique, c int references " +
+                         twin + " (a), d int references " + twin + " (b))"),
+                  "");
+    }
+    Table t(b, Cased("twin"), Owner());
+    ASSERT_NE(t.columns, nullptr) << b.tb->ErrorText;
+    // Places by the exact name.
+    const auto place = [&t](const std::string& name) {
+        for (size_t i = 0; i < lcstg_list_count(t.columns); ++i)
+            if (t.Column(i)->Name == name) return static_cast<int32_t>(i + 1);
+        return 0;
+    };
+    const int32_t c = place(Cased("c")), dd = place(Cased("d"));
+    ASSERT_NE(c, 0);
+    ASSERT_NE(dd, 0);
+
+    auto* keys = reinterpret_cast<RuntimeList*>(t.Ask(200));
+    ASSERT_EQ(Read(b.tb->ReturnCode), 0) << d.name << ": " << b.tb->ErrorText;
+    ASSERT_NE(keys, nullptr) << d.name;
+    std::set<std::vector<int32_t>> keyColumns;
+    for (void* r = lcstg_list_first(keys); r != nullptr; r = lcstg_list_next(keys)) {
+        auto* e = static_cast<ForeignKeyEntry*>(r);
+        keyColumns.insert(Numbers(e, Read(e->ColumnCount)));
+    }
+    EXPECT_EQ(lcstg_list_count(keys), 2u) << d.name;
+    EXPECT_EQ(keyColumns, (std::set<std::vector<int32_t>>{{c}, {dd}})) << d.name;
+    lcstg_list_free_all(keys);
+
+    if (!casedNames) return;
+    const int32_t other = place(otherC);
+    ASSERT_NE(other, 0);
+    auto* indexes = reinterpret_cast<RuntimeList*>(t.Ask(10));
+    ASSERT_EQ(Read(b.tb->ReturnCode), 0) << d.name << ": " << b.tb->ErrorText;
+    ASSERT_NE(indexes, nullptr) << d.name;
+    std::set<std::pair<std::string, std::vector<int32_t>>> twins;
+    for (void* r = lcstg_list_first(indexes); r != nullptr; r = lcstg_list_next(indexes)) {
+        auto* e = static_cast<IndexEntry*>(r);
+        if (Upper(e->Name) == "TWIN_X") twins.insert({e->Name, Numbers(e, Read(e->ColumnCount))});
+    }
+    EXPECT_EQ(twins, (std::set<std::pair<std::string, std::vector<int32_t>>>{{"Twin_x", {other, dd}},
+                                                                              {"TWIN_X", {dd, c}}}))
+        << d.name;
+    lcstg_list_free_all(indexes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, ColumnLists, ::testing::ValuesIn(Drivers()),

@@ -53,14 +53,14 @@ TEST_F(IndexList, RowsOfOneIndexMakeOneEntry) {
     RuntimeList* list = nullptr;
     int32_t count = -1;
     ColumnListResult result = Build({statistics, IndexRow("PK_EMP", 1, "ID", "1"),
-                                     IndexRow("emp_dept", 2, "Name"), IndexRow("EMP_DEPT", 1, "dept"),
+                                     IndexRow("emp_dept", 2, "Name"), IndexRow("emp_dept", 1, "dept"),
                                      IndexRow("emp_dept", 3, "no_such_column"), IndexRow("emp_dept", 4, "boss"),
-                                     descending},
+                                     descending, IndexRow("EMP_DEPT", 1, "boss")},
                                     &list, &count);
     ASSERT_EQ(result.Status, kColumnListDone);
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(lcstg_list_count(list), 3u);
-    EXPECT_EQ(count, 3);
+    ASSERT_EQ(lcstg_list_count(list), 4u);
+    EXPECT_EQ(count, 4);
 
     IndexEntry* pk = At(list, 0);
     EXPECT_STREQ(pk->Name, "PK_EMP");
@@ -83,6 +83,12 @@ TEST_F(IndexList, RowsOfOneIndexMakeOneEntry) {
     EXPECT_STREQ(name->Owner, "idxowner");
     EXPECT_EQ(Read(name->Unique), 0u);
     EXPECT_EQ(Read(name->Ascending), 0u);
+
+    // A name that differs in letter case alone is another index (quoted
+    // names on a DBMS that keeps them as written).
+    IndexEntry* other = At(list, 3);
+    EXPECT_STREQ(other->Name, "EMP_DEPT");
+    EXPECT_EQ(Numbers(other, Read(other->ColumnCount)), (std::vector<int32_t>{40}));
     lcstg_list_free_all(list);
 }
 
@@ -217,8 +223,8 @@ Row KeyRow(const char* column, int sequence, const char* name = "pk") {
 
 TEST_F(IndexList, KeyColumnsOfTheFirstIndex) {
     KeyColumnBlock names(context);
-    ValueRows rows({IndexRow("s", 0, "x", "0"), IndexRow("UX", 1, "B"), IndexRow("ux", 2, "a"),
-                    IndexRow("other", 1, "C"), IndexRow("UX", 3, "D")});
+    ValueRows rows({IndexRow("s", 0, "x", "0"), IndexRow("UX", 1, "B"), IndexRow("UX", 2, "a"),
+                    IndexRow("other", 1, "C"), IndexRow("ux", 1, "E"), IndexRow("UX", 3, "D")});
     bool found = false;
     ASSERT_EQ(names.AddFirstIndex(rows, &found).Status, kColumnListDone);
     EXPECT_TRUE(found);

@@ -133,7 +133,7 @@ TEST_F(KeyLists, ForeignKeysByNameAndUnnamedByReferencedTable) {
     RuntimeList* list = nullptr;
     ASSERT_EQ(Foreign({ForeignRow("", "dept", "DEPT", "0"), ForeignRow("FK_BOSS", "emp", "boss", "2", "hr"),
                        ForeignRow("", "DEPT", "name"), ForeignRow("", "site", "id", "1"),
-                       ForeignRow("fk_boss", "emp", "id"), ForeignRow("FK_BOSS", "emp", "not_here")},
+                       ForeignRow("FK_BOSS", "emp", "id"), ForeignRow("FK_BOSS", "emp", "not_here")},
                       &list)
                   .Status,
               kColumnListDone);
@@ -164,6 +164,42 @@ TEST_F(KeyLists, ForeignKeysByNameAndUnnamedByReferencedTable) {
     EXPECT_STREQ(site->Name, "foreign_key_2");
     EXPECT_EQ(Read(site->Restrict), 1);
     lcstg_list_free_all(list);
+}
+
+// Keys that are different objects stay apart: named keys whose names
+// differ in letter case alone (quoted), and keys without a name to one
+// table, told apart by KEY_SEQ starting again (in either order of rows).
+TEST_F(KeyLists, ForeignKeysThatAreDifferentObjectsStayApart) {
+    const auto sequenced = [](const char* name, const char* column, int sequence) {
+        Row row = ForeignRow(name, "emp", column);
+        row["KEY_SEQ"] = std::to_string(sequence);
+        return row;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Row> rows;
+        std::vector<std::vector<int32_t>> keys;  // the columns of each key, in list order
+    };
+    const std::vector<Case> cases = {
+        {"names in two letter cases", {sequenced("Fk_x", "id", 1), sequenced("FK_X", "dept", 1)}, {{1}, {2}}},
+        {"unnamed, one key after the other",
+         {sequenced("", "id", 1), sequenced("", "dept", 2), sequenced("", "name", 1), sequenced("", "boss", 2)},
+         {{1, 2}, {3, 4}}},
+        {"unnamed, rows in KEY_SEQ order",
+         {sequenced("", "id", 1), sequenced("", "name", 1), sequenced("", "dept", 2), sequenced("", "boss", 2)},
+         {{1, 2}, {3, 4}}},
+        {"unnamed, single columns", {sequenced("", "boss", 1), sequenced("", "id", 1)}, {{4}, {1}}},
+    };
+    for (const Case& c : cases) {
+        RuntimeList* list = nullptr;
+        ASSERT_EQ(Foreign(c.rows, &list).Status, kColumnListDone) << c.what;
+        ASSERT_NE(list, nullptr) << c.what;
+        std::vector<std::vector<int32_t>> keys;
+        for (size_t i = 0; i < lcstg_list_count(list); ++i)
+            keys.push_back(Numbers(At(list, i), Read(At(list, i)->ColumnCount)));
+        EXPECT_EQ(keys, c.keys) << c.what;
+        lcstg_list_free_all(list);
+    }
 }
 
 TEST_F(KeyLists, ForeignKeyNamesAreLowerCasedForAMixedCaseDbms) {
