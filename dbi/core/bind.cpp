@@ -260,6 +260,11 @@ private:
     bool rebuild_ = false;                   // an entry of the list was replaced
 };
 
+// The name of the parameter of `record`, for messages.
+std::string BoundName(const BindRecord& record) {
+    return std::string(record.Name, strnlen(record.Name, LC_BIND_NAME_SIZE));
+}
+
 // The outcome of binding one record.
 enum class BindStep { kDone, kFailed };
 
@@ -381,6 +386,21 @@ BindStep SendValue(ExtensionBlock* extension, TransactionBlock* block, int index
         case ValueForm::kText: {
             // The text up to its terminator, read no further than Length.
             size_t n = strnlen(static_cast<const char*>(value), static_cast<size_t>(length));
+            // A NUL byte with more of the text after it would cut the text
+            // short there: such a value is refused, and sent again next time.
+            // NULs that only end it are its terminator's padding.
+            const auto* bytes = static_cast<const unsigned char*>(value);
+            for (size_t i = n; i < static_cast<size_t>(length); ++i) {
+                if (bytes[i] == 0) continue;
+                entry->DbiType = 0;
+                const std::string message = "Loomcraft JDBC Request Error. The value of bind parameter '" +
+                                            BoundName(record) + "' holds a NUL byte at offset " + std::to_string(n) +
+                                            " of its " + std::to_string(length) +
+                                            " bytes, which would cut the text short.";
+                plat::CopyTextBounded(message.c_str(), block->ErrorText, LC_ERROR_TEXT_SIZE);
+                block->ReturnCode = 999;
+                return BindStep::kFailed;
+            }
             if (!send && static_cast<int64_t>(n) < bufferSize &&
                 std::strlen(reinterpret_cast<const char*>(buffer)) == n && std::memcmp(buffer, value, n) == 0)
                 return BindStep::kDone;
@@ -395,10 +415,8 @@ BindStep SendValue(ExtensionBlock* extension, TransactionBlock* block, int index
             const long invalid = FirstInvalidUtf8(reinterpret_cast<const char*>(buffer));
             if (invalid >= 0) {
                 entry->DbiType = 0;
-                char name[LC_BIND_NAME_SIZE + 1] = {0};
-                std::memcpy(name, record.Name, LC_BIND_NAME_SIZE);
                 const std::string message = InvalidValueTextMessage(
-                    std::string("bind parameter '") + name + "'", reinterpret_cast<const char*>(buffer), invalid);
+                    "bind parameter '" + BoundName(record) + "'", reinterpret_cast<const char*>(buffer), invalid);
                 plat::CopyTextBounded(message.c_str(), block->ErrorText, LC_ERROR_TEXT_SIZE);
                 block->ReturnCode = 999;
                 return BindStep::kFailed;

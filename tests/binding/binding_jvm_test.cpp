@@ -6,6 +6,7 @@
 // values are checked as the server stores them.
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -334,6 +335,92 @@ TEST_P(Binding, ATextThatIsNotUtf8IsRefusedAndNothingIsLost) {
     Execute();
     auto rows = b.Rows("select id, c2 from " + table, "is");
     EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{"1", "ab\xc3\xa9"}}));
+}
+
+TEST_P(Binding, ATextWithANulInsideIsRefusedAndNothingIsCut) {
+    b.RunSql(243, insertText);
+    ASSERT_EQ(Read(b.tb->ReturnCode), 0) << b.tb->ErrorText;
+    struct Case {
+        std::string bytes;    // the value of c2, Length bytes
+        const char* stored;   // what c2 then holds; null when the value is refused
+    };
+    const Case cases[] = {
+        {"ab", "ab"},
+        // The text sent before, followed by a NUL and more: not the same value.
+        {std::string("ab\0cd", 5), nullptr},
+        {std::string("\0b", 2), nullptr},
+        {std::string("ab\0\0\0x", 6), nullptr},
+        // NULs that only end the text are no part of it.
+        {std::string("ab\0\0", 4), "ab"},
+        {std::string("\xc3\xa9\xf0\x9f\x98\x80\0", 7), "\xc3\xa9\xf0\x9f\x98\x80"},
+    };
+    int32_t id = 0;
+    std::vector<std::vector<std::string>> expected;
+    for (const Case& c : cases) {
+        Params p;
+        FillAll(p, ++id, 0);
+        p[2].bytes = c.bytes;
+        p[2].length = static_cast<int32_t>(c.bytes.size());
+        Bind(244, p);
+        if (!c.stored) {
+            EXPECT_EQ(Read(b.tb->ReturnCode), 999) << id;
+            const std::string message = "Loomcraft JDBC Request Error. The value of bind parameter 'c2' holds a NUL "
+                                        "byte at offset " + std::to_string(c.bytes.find('\0')) + " of its " +
+                                        std::to_string(c.bytes.size()) + " bytes, which would cut the text short.";
+            EXPECT_EQ(std::string(b.tb->ErrorText), message);
+            continue;
+        }
+        ASSERT_EQ(Read(b.tb->ReturnCode), 0) << id << ": " << b.tb->ErrorText;
+        Execute();
+        expected.push_back({std::to_string(id), c.stored});
+    }
+    EXPECT_EQ(b.Rows("select id, c2 from " + table + " order by id", "is"), expected);
+}
+
+TEST_P(Binding, DatesKeepTheirDayAcrossTheCalendarsEdges) {
+    const Driver& d = GetParam();
+    // MariaDB's TIMESTAMP holds the years 1970 to 2038 only.
+    const std::string stamp = d.name == "MariaDB" ? "DATETIME" : "TIMESTAMP";
+    std::string dates = lctest::Unique("lcbd");
+    ASSERT_EQ(b.Exec("create table " + dates + " (id INTEGER, dt DATE, ts " + stamp + ")"), "");
+    b.RunSql(243, "insert into " + dates + " values (?, ?, ?)");
+    ASSERT_EQ(Read(b.tb->ReturnCode), 0) << b.tb->ErrorText;
+    // The driver that counts the older date types' days through their instant
+    // is given java.time values: it keeps every day of the calendar.
+    const bool javaTime = d.name == "H2";
+    struct Case {
+        int year, month, day;  // bound as the date, and with 23:59:59 as the timestamp
+        int refused;           // 0 stored; 1 the date, 2 the timestamp refused by the older types
+    };
+    const Case cases[] = {
+        {1, 1, 1, 0},       {1000, 3, 1, 0},    {1582, 10, 4, 0},  {1582, 10, 15, 0},
+        {2000, 2, 29, 0},   {9999, 12, 31, 0},  {1582, 10, 5, 1},  {1582, 10, 14, 2},
+    };
+    int32_t id = 0;
+    std::vector<std::vector<std::string>> expected;
+    for (const Case& c : cases) {
+        char day[16];
+        std::snprintf(day, sizeof day, "%04d-%02d-%02d", c.year, c.month, c.day);
+        Params p;
+        p.Int(5, ++id, "id");
+        p.Add(7, Params::DateTime(c.refused == 2 ? 2000 : c.year, c.month, c.day, 0, 0, 0), 12, "dt");
+        p.Add(9, Params::DateTime(c.year, c.month, c.day, 23, 59, 59), 12, "ts");
+        Bind(244, p);
+        if (c.refused && !javaTime) {
+            EXPECT_EQ(Read(b.tb->ReturnCode), 999) << day;
+            const std::string what = c.refused == 1 ? std::string("date the driver can be given: ") + day
+                                                    : std::string("timestamp the driver can be given: ") + day +
+                                                          " 23:59:59";
+            EXPECT_NE(std::string(b.tb->ErrorText).find(what), std::string::npos) << b.tb->ErrorText;
+            continue;
+        }
+        ASSERT_EQ(Read(b.tb->ReturnCode), 0) << day << ": " << b.tb->ErrorText;
+        Execute();
+        char stored[16];
+        std::snprintf(stored, sizeof stored, "%04d-%02d-%02d", c.refused == 2 ? 2000 : c.year, c.month, c.day);
+        expected.push_back({std::to_string(id), stored, std::string(day) + " 23:59:59"});
+    }
+    EXPECT_EQ(b.Rows("select id, dt, ts from " + dates + " order by id", "iDS"), expected);
 }
 
 TEST_P(Binding, ANewStatementGetsEveryValue) {

@@ -154,7 +154,14 @@ public class LcjdbcCommand {
     public int SetDate(int index, int year, int month, int day) {
         if (!startBind()) return 1;
         try {
-            prepared().setDate(index, java.sql.Date.valueOf(java.time.LocalDate.of(year + 1900, month, day)));
+            java.time.LocalDate date = java.time.LocalDate.of(year + 1900, month, day);
+            if (countsDaysAsJavaTime()) {
+                prepared().setObject(index, date);
+                return 0;
+            }
+            java.sql.Date legacy = java.sql.Date.valueOf(date);
+            if (!legacy.toLocalDate().equals(date)) return fail(1, notCarried("date", date.toString()));
+            prepared().setDate(index, legacy);
             return 0;
         } catch (java.time.DateTimeException e) {
             return fail(1, "Not a valid date: " + (year + 1900) + "-" + month + "-" + day);
@@ -179,8 +186,16 @@ public class LcjdbcCommand {
     public int SetTimestamp(int index, int year, int month, int day, int hour, int minute, int second) {
         if (!startBind()) return 1;
         try {
-            prepared().setTimestamp(index,
-                    Timestamp.valueOf(LocalDateTime.of(year + 1900, month, day, hour, minute, second)));
+            LocalDateTime value = LocalDateTime.of(year + 1900, month, day, hour, minute, second);
+            if (countsDaysAsJavaTime()) {
+                prepared().setObject(index, value);
+                return 0;
+            }
+            Timestamp legacy = Timestamp.valueOf(value);
+            if (!legacy.toLocalDateTime().equals(value)) {
+                return fail(1, notCarried("timestamp", value.toLocalDate() + " " + value.toLocalTime()));
+            }
+            prepared().setTimestamp(index, legacy);
             return 0;
         } catch (java.time.DateTimeException e) {
             return fail(1, "Not a valid timestamp");
@@ -648,6 +663,25 @@ public class LcjdbcCommand {
 
     private CallableStatement callable() {
         return (CallableStatement) statement;
+    }
+
+    /**
+     * True when the driver is one that converts the class library's older date types through
+     * their instant, in a calendar without the Julian days before October 15, 1582, so that such
+     * a date would be stored days away from the one bound; its own java.time conversion keeps it.
+     * The other drivers keep the older types' fields, and their stored forms stay as they were.
+     */
+    private boolean countsDaysAsJavaTime() {
+        return statement.getClass().getName().startsWith("org.h2.");
+    }
+
+    /**
+     * The refusal of a date the older types cannot carry: the ten days that the Gregorian
+     * reform left out, October 5 to 14, 1582, which they would move ten days on.
+     */
+    private static String notCarried(String kind, String value) {
+        return "Not a " + kind + " the driver can be given: " + value
+                + " (October 5 to 14, 1582 lie in the days the calendar reform left out)";
     }
 
     private int fail(int kind, String text) {
