@@ -2,6 +2,8 @@
 // sets, and procedure calls through the JDBC call escape.
 #include "dbi/core/procedure.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -182,8 +184,18 @@ int32_t BindArgument(CLCJdbcCommand* command, int index, const ProcArgRecord* re
     }
 }
 
-// Reads the out value at `index` into its record, then its null mark.
-int32_t ReadArgument(CLCJdbcCommand* command, int index, ProcArgRecord* record) {
+// A number read back, as a text for messages: whole numbers without places.
+std::string NumberText(double d) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.17g", d);
+    return text;
+}
+
+// Reads the out value at `index` into its record, then its null mark. A
+// value that its record cannot hold whole is not written: `refusal` then
+// says why (the rest of the message that names the argument) and the result
+// is kDbiFail.
+int32_t ReadArgument(CLCJdbcCommand* command, int index, ProcArgRecord* record, std::string* refusal) {
     void* value = record->Value;
     const int32_t code = record->JdbcType;
     const int32_t size = record->Length;
@@ -208,7 +220,10 @@ int32_t ReadArgument(CLCJdbcCommand* command, int index, ProcArgRecord* record) 
                 // A value beyond 32 bits, signed or not, has no such form.
                 double d = 0;
                 result = command->GetParmDouble(index, &d);
-                if (result == kDbiOk && !(d >= -2147483648.0 && d <= 4294967295.0)) result = kDbiFail;
+                if (result == kDbiOk && !(d >= -2147483648.0 && d <= 4294967295.0)) {
+                    *refusal = "(" + NumberText(d) + ") does not fit a 32-bit integer.";
+                    return kDbiFail;
+                }
                 if (result == kDbiOk) {
                     const uint32_t v = static_cast<uint32_t>(static_cast<int64_t>(d));
                     std::memcpy(value, &v, sizeof v);
@@ -225,6 +240,10 @@ int32_t ReadArgument(CLCJdbcCommand* command, int index, ProcArgRecord* record) 
                 // Past 32767 an unsigned value is no Java short.
                 int32_t wide = 0;
                 result = command->GetParmInt(index, &wide);
+                if (result == kDbiOk && (wide < INT16_MIN || wide > UINT16_MAX)) {
+                    *refusal = "(" + std::to_string(wide) + ") does not fit a 16-bit integer.";
+                    return kDbiFail;
+                }
                 const uint16_t v = static_cast<uint16_t>(wide);
                 if (result == kDbiOk) std::memcpy(value, &v, sizeof v);
                 break;
@@ -261,13 +280,25 @@ int32_t ReadArgument(CLCJdbcCommand* command, int index, ProcArgRecord* record) 
                 std::memcpy(value, &v, sizeof v);
                 break;
             }
-            default:
+            default: {
                 if (size <= 0) break;  // no room for a text
+                // Read whole first: a text longer than the buffer would be cut
+                // short, perhaps inside a character.
+                std::vector<char> text(kCommandParmTextSize);
                 if (record->DbiType == kDbiTypeVchar && record->IsDecimalText)
-                    result = command->GetParmDecimal(index, kDecimalOutScale, static_cast<char*>(value), size);
+                    result = command->GetParmDecimal(index, kDecimalOutScale, text.data(), kCommandParmTextSize);
                 else
-                    result = command->GetParmString(index, static_cast<char*>(value), size);
+                    result = command->GetParmString(index, text.data(), kCommandParmTextSize);
+                if (result != kDbiOk) break;
+                const size_t length = strnlen(text.data(), text.size());
+                if (length >= static_cast<size_t>(size)) {
+                    *refusal = "is " + std::to_string(length) + " bytes long; its buffer of " + std::to_string(size) +
+                               " bytes holds " + std::to_string(size - 1) + " and the terminator.";
+                    return kDbiFail;
+                }
+                std::memcpy(value, text.data(), length + 1);
                 break;
+            }
         }
     }
     if (result != kDbiOk) return result;
@@ -513,20 +544,27 @@ void CallProcedure(ExtensionBlock* extension, TransactionBlock* block) {
         return;
     }
     if (!returnRecord && !anyOutput) return;
+    // Reads one out value; false when it failed, reported into the block.
+    auto read = [&](int at, ProcArgRecord* record, const std::string& what) {
+        std::string refusal;
+        if (ReadArgument(command, at, record, &refusal) == kDbiOk) return true;
+        if (refusal.empty()) {
+            SetErrorFromCommand(extension, command, nullptr);
+        } else {
+            const std::string message = "Loomcraft JDBC Request Error. The " + what + " " + refusal;
+            plat::CopyTextBounded(message.c_str(), block->ErrorText, LC_ERROR_TEXT_SIZE);
+            block->ReturnCode = 999;
+        }
+        return false;
+    };
     index = 1;
     if (returnRecord) {
-        if (ReadArgument(command, 1, returnRecord) != kDbiOk) {
-            SetErrorFromCommand(extension, command, nullptr);
-            return;
-        }
+        if (!read(1, returnRecord, "return value")) return;
         index = 2;
     }
-    for (ProcArgRecord* record : arguments) {
-        if (record->IsOutput && ReadArgument(command, index, record) != kDbiOk) {
-            SetErrorFromCommand(extension, command, nullptr);
+    for (size_t i = 0; i < arguments.size(); ++i, ++index) {
+        if (arguments[i]->IsOutput && !read(index, arguments[i], "out value of procedure argument " + std::to_string(i + 1)))
             return;
-        }
-        ++index;
     }
 }
 

@@ -235,6 +235,74 @@ TEST_F(HsqldbProcedures, DateTimeAndNumberOutValuesAreReadBack) {
     ExpectDateTimeAndNumberOuts(b, "LCP_DT");
 }
 
+TEST_F(HsqldbProcedures, AnOutValueItsRecordCannotHoldWholeIsRefused) {
+    ASSERT_EQ(b.Exec("CREATE PROCEDURE LCP_W(IN T VARCHAR(100), OUT B BIGINT, OUT U VARCHAR(200)) "
+                     "MODIFIES SQL DATA BEGIN ATOMIC SET B = CAST(T AS BIGINT); SET U = T || T; END"),
+              "");
+    const std::string e3 = "\xc3\xa9\xc3\xa9\xc3\xa9";  // three accented letters, 6 bytes
+    struct Case {
+        std::string in;      // T
+        int32_t dbiType;     // the form B is read in: 19 or 20
+        size_t textSize;     // the buffer of U
+        const char* error;   // the message; null when both values come back
+        uint32_t number;     // B as read, when it comes back
+    };
+    const char* prefix = "Loomcraft JDBC Request Error. The out value of procedure argument ";
+    const Case cases[] = {
+        {"65535", 19, 20, nullptr, 65535},
+        {"-1", 19, 20, nullptr, 65535},
+        {"70000", 19, 20, "2 (70000) does not fit a 16-bit integer.", 0},
+        {"-40000", 19, 20, "2 (-40000) does not fit a 16-bit integer.", 0},
+        {"4294967295", 20, 30, nullptr, 4294967295u},
+        {"4294967296", 20, 30, "2 (4294967296) does not fit a 32-bit integer.", 0},
+        {"-2147483649", 20, 30, "2 (-2147483649) does not fit a 32-bit integer.", 0},
+        // The text fits with its terminator, or does not come back at all.
+        {"1234", 20, 9, nullptr, 1234},
+        {"1234", 20, 8, "3 is 8 bytes long; its buffer of 8 bytes holds 7 and the terminator.", 1234},
+    };
+    for (const Case& c : cases) {
+        Arguments args(b.tb);
+        args.Add(2, c.in, 40, false);
+        ProcArgRecord* number = args.Add(c.dbiType, "", c.dbiType == 19 ? 2 : 4, true, true);
+        ProcArgRecord* text = args.Add(2, "", c.textSize, true, true);
+        const std::string error = Call(b, "LCP_W", args);
+        if (c.error) {
+            EXPECT_EQ(error, prefix + std::string(c.error)) << c.in;
+            EXPECT_EQ(Read(b.tb->ReturnCode), 999) << c.in;
+            EXPECT_EQ(Arguments::TextOf(text), "") << c.in;
+            continue;
+        }
+        ASSERT_EQ(error, "") << c.in;
+        uint32_t v = 0;
+        if (c.dbiType == 19) {
+            uint16_t v16 = 0;
+            std::memcpy(&v16, number->Value, 2);
+            v = v16;
+        } else {
+            std::memcpy(&v, number->Value, 4);
+        }
+        EXPECT_EQ(v, c.number) << c.in;
+        EXPECT_EQ(Arguments::TextOf(text), c.in + c.in);
+    }
+    // Accented letters: the buffer holds all of them or none, never a part.
+    for (size_t size : {size_t{12}, size_t{13}}) {
+        ASSERT_EQ(b.Exec("CREATE PROCEDURE LCP_E" + std::to_string(size) +
+                         "(IN T VARCHAR(100), OUT U VARCHAR(200)) MODIFIES SQL DATA BEGIN ATOMIC SET U = T || T; END"),
+                  "");
+        Arguments args(b.tb);
+        args.Add(2, e3, 40, false);
+        ProcArgRecord* text = args.Add(2, "", size, true, true);
+        const std::string error = Call(b, ("LCP_E" + std::to_string(size)).c_str(), args);
+        if (size == 12) {
+            EXPECT_EQ(error, prefix + std::string("2 is 12 bytes long; its buffer of 12 bytes holds 11 and the terminator."));
+            EXPECT_EQ(Arguments::TextOf(text), "");
+        } else {
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(Arguments::TextOf(text), e3 + e3);
+        }
+    }
+}
+
 TEST_F(HsqldbProcedures, AFailedCallReportsTheDriversError) {
     Arguments args(b.tb);
     args.Add(5, IntBytes(1), 4, false);
