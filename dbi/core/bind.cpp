@@ -280,10 +280,11 @@ BindStep SendValue(ExtensionBlock* extension, TransactionBlock* block, int index
     const char* call = nullptr;
     switch (FormOf(record.DbiType)) {
         case ValueForm::kDouble: {
-            double v, old;
+            // Compared by their bytes: -0.0 equals 0.0 as a number but is
+            // another value to store, and a NaN is the NaN sent before.
+            double v;
             std::memcpy(&v, value, sizeof v);
-            std::memcpy(&old, buffer, sizeof old);
-            if (!send && v == old) return BindStep::kDone;
+            if (!send && std::memcmp(&v, buffer, sizeof v) == 0) return BindStep::kDone;
             std::memcpy(buffer, &v, sizeof v);
             entry->SentLength = 8;
             result = command->SetDouble(index, v);
@@ -337,10 +338,10 @@ BindStep SendValue(ExtensionBlock* extension, TransactionBlock* block, int index
             break;
         }
         case ValueForm::kFloat: {
-            float v, old;
+            // Compared by their bytes, as doubles are.
+            float v;
             std::memcpy(&v, value, sizeof v);
-            std::memcpy(&old, buffer, sizeof old);
-            if (!send && v == old) return BindStep::kDone;
+            if (!send && std::memcmp(&v, buffer, sizeof v) == 0) return BindStep::kDone;
             std::memcpy(buffer, &v, sizeof v);
             entry->SentLength = 4;
             result = command->SetFloat(index, v);

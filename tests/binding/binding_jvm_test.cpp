@@ -228,6 +228,37 @@ TEST_P(Binding, RepeatedBindsSendOnlyWhatChanged) {
     EXPECT_EQ(rows[6], third);
 }
 
+TEST_P(Binding, ANegativeZeroAfterZeroIsSent) {
+    b.RunSql(243, insertText);
+    ASSERT_EQ(Read(b.tb->ReturnCode), 0) << b.tb->ErrorText;
+    // The double and the float, each as the one before it and as the next.
+    struct Case {
+        double f;
+        float r;
+        std::vector<std::string> sent;  // the calls after the id's
+    };
+    const Case cases[] = {
+        {0.0, 0.0f, {"4:SetDouble", "14:SetFloat"}},  // the first bind sends every value
+        {-0.0, -0.0f, {"4:SetDouble", "14:SetFloat"}},
+        {-0.0, -0.0f, {}},
+        {0.0, -0.0f, {"4:SetDouble"}},
+    };
+    int32_t id = 0;
+    for (const Case& c : cases) {
+        Params p;
+        FillAll(p, ++id, 0);
+        p[3].bytes = Params::Bytes(c.f);
+        p[13].bytes = Params::Bytes(c.r);
+        g_sent.clear();
+        Bind(244, p);
+        ASSERT_EQ(Read(b.tb->ReturnCode), 0) << id << ": " << b.tb->ErrorText;
+        std::vector<std::string> numbers;
+        for (const std::string& call : g_sent)
+            if (call == "4:SetDouble" || call == "14:SetFloat") numbers.push_back(call);
+        EXPECT_EQ(numbers, c.sent) << id;
+    }
+}
+
 TEST_P(Binding, EveryParameterMayBeNull) {
     Params p;
     FillAll(p, 1, 0);
