@@ -9,6 +9,7 @@
 #include "dbi/core/extension_block.h"
 #include "dbi/schema/catalog_access.h"
 #include "dbi/schema/catalog_manager.h"
+#include "dbi/schema/catalog_tables.h"
 #include "dbi/schema/ddl_support.h"
 #include "runcore/list.h"
 
@@ -28,6 +29,36 @@ std::string Number(int32_t value) { return std::to_string(value); }
 bool Given(const char* text) { return text != nullptr && text[0] != 0; }
 
 const char* const kFontPrefixes[3] = {"lcd_", "lch_", "lcl_"};
+
+// The length of the text column `column` of the catalog table `table`; 0
+// when there is none.
+int32_t CatalogTextLength(const char* table, const std::string& column) {
+    const CatalogTableFormat* format = FindCatalogTableFormat(table);
+    for (std::size_t k = 0; format != nullptr && k < format->ColumnCount; ++k)
+        if (column == format->Columns[k].Name) return format->Columns[k].Length;
+    return 0;
+}
+
+// The characters of a UTF-8 text (the bytes that start one).
+std::size_t Characters(const std::string& text) {
+    std::size_t n = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+// Checks that `text` (none counts as empty) fits the catalog column `column`
+// of `table`; when it does not, `*why` names the attribute and the column.
+bool Fits(const char* table, const std::string& column, const char* text, const std::string& what,
+          std::string* why) {
+    if (!Given(text)) return true;
+    const std::size_t length = Characters(text);
+    const int32_t room = CatalogTextLength(table, column);
+    if (room <= 0 || length <= static_cast<std::size_t>(room)) return true;
+    *why = "Catalog: the " + what + " is " + std::to_string(length) + " characters long; the catalog's " + column +
+           " holds " + std::to_string(room);
+    return false;
+}
 
 }  // namespace
 
@@ -49,15 +80,44 @@ void CatalogManager::WriteTableAttributes() {
         writer.Withdraw();
         return;
     }
-    if (exists ? !UpdateTableRow(table, writer) : !InsertTableRow(table, writer)) {
-        writer.Withdraw();
-        return;
-    }
     RuntimeList* columns = table->Columns;
     // The column list's cursor is shared with the checks below: walk a copy.
     std::vector<ColumnDescriptor*> all;
     for (void* c = columns ? lcstg_list_first(columns) : nullptr; c != nullptr; c = lcstg_list_next(columns))
         all.push_back(static_cast<ColumnDescriptor*>(c));
+    // A text longer than its catalog column is refused before anything is
+    // handed over: the database would refuse its statement after the ones
+    // before it had run (or, where it bounds no text, keep it whole).
+    std::string why;
+    bool fits = Fits("lccattbl", "lct_cmnt", table->Comment, "comment of the table", &why);
+    bool anyWeight = false;
+    for (const TableFont& f : table->Fonts) anyWeight = anyWeight || f.Weight != 0;
+    static const char* const kFontNames[3] = {"data", "heading", "label"};
+    for (int i = 0; i < 3 && fits && (!exists || anyWeight); ++i) {
+        const std::string face = ddl::FieldText(table->Fonts[i].FaceName, sizeof table->Fonts[i].FaceName);
+        fits = Fits("lccattbl", std::string(kFontPrefixes[i]) + "ffce", face.c_str(),
+                    std::string("face name of the ") + kFontNames[i] + " font", &why);
+    }
+    for (ColumnDescriptor* column : all) {
+        if (!fits) break;
+        const std::string of = " of column " + std::string(column->Name ? column->Name : "");
+        fits = Fits("lccatcol", "lcc_labl", column->Label, "label" + of, &why) &&
+               Fits("lccatcol", "lcc_hdr", column->Heading, "heading" + of, &why) &&
+               Fits("lccatcol", "lcc_mask", column->EditMask, "edit mask" + of, &why) &&
+               Fits("lccatcol", "lcc_ptrn", column->ValidationPattern, "validation" + of, &why) &&
+               Fits("lccatcol", "lcc_init", column->InitialValue, "initial value" + of, &why) &&
+               Fits("lccatcol", "lcc_cmnt", column->Comment, "comment" + of, &why) &&
+               Fits("lccatcol", "lcc_edit", column->EditStyle, "edit style" + of, &why);
+    }
+    if (!fits) {
+        FailRequest(why.c_str());
+        writer.Withdraw();
+        return;
+    }
+    if (exists ? !UpdateTableRow(table, writer) : !InsertTableRow(table, writer)) {
+        writer.Withdraw();
+        return;
+    }
     for (ColumnDescriptor* column : all) {
         catalog::NameCaseInPlace(identifierCase, column->Name);
         exists = 0;

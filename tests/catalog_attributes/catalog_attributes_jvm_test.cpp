@@ -5,14 +5,17 @@
 // written twice leave the second set; deletes remove exactly what they name;
 // names and texts with quotes in them are stored and found as themselves.
 #include <cstring>
+#include <functional>
 #include <set>
 
 #include "attribute_fixture.h"
 #include "tests/support/mariadb_client.h"
 #include "dbi/core/extension_block.h"
+#include "dbi/requests/dispatcher.h"
 #include "dbi/schema/catalog_manager.h"
 #include "runcore/join_records.h"
 #include "runcore/list.h"
+#include "runcore/statement_runner.h"
 
 namespace attrtest {
 namespace {
@@ -245,6 +248,56 @@ TEST_P(Attributes, TextsAtTheirFullLengthComeBackWhole) {
     ASSERT_NE(ColumnOf(read, 0)->Heading, nullptr);
     EXPECT_EQ(std::string(ColumnOf(read, 0)->Heading), heading);
     b.tb->Argument1 = 0;
+}
+
+// A text longer than its catalog column (one character more than the
+// column holds, accented) fails request 45 with a message that names it,
+// and nothing is handed over: the rows written before stay as they were.
+TEST_P(Attributes, TextsLongerThanTheirColumnsAreRefusedAndNothingChanges) {
+    const auto repeated = [](int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i) text += "\xC3\xA9";  // é
+        return text;
+    };
+    Write(Described("kept"), 3);
+    const std::string tableRow = "select lct_cmnt, lcd_ffce from lccattbl";
+    const std::string columnRows = "select lcc_labl, lcc_hdr, lcc_mask, lcc_ptrn, lcc_init, lcc_cmnt, lcc_edit from "
+                                   "lccatcol order by lcc_cnam";
+    const std::vector<std::string> tableBefore = Column(tableRow), columnsBefore = Column(columnRows);
+    struct Case {
+        const char* named;  // in the message
+        std::function<void(TableEntry*)> set;
+    };
+    const std::vector<Case> cases = {
+        {"lct_cmnt", [&](TableEntry* t) { t->Comment = Heap(repeated(255)); }},
+        // 19 characters in 31 bytes: the face-name field holds it, the catalog not.
+        {"lcd_ffce", [&](TableEntry* t) { std::strcpy(t->Fonts[0].FaceName, (repeated(12) + "Regular").c_str()); }},
+        {"lcl_ffce", [&](TableEntry* t) { std::strcpy(t->Fonts[2].FaceName, "Segoe UI Semibold Italic"); }},
+        {"lcc_labl", [&](TableEntry* t) { ColumnOf(t, 1)->Label = Heap(repeated(255)); }},
+        {"lcc_hdr", [&](TableEntry* t) { ColumnOf(t, 0)->Heading = Heap(repeated(255)); }},
+        {"lcc_mask", [&](TableEntry* t) { ColumnOf(t, 0)->EditMask = Heap(repeated(32)); }},
+        {"lcc_ptrn", [&](TableEntry* t) { ColumnOf(t, 0)->ValidationPattern = Heap(repeated(32)); }},
+        {"lcc_init", [&](TableEntry* t) { ColumnOf(t, 1)->InitialValue = Heap(repeated(255)); }},
+        {"lcc_cmnt", [&](TableEntry* t) { ColumnOf(t, 1)->Comment = Heap(repeated(255)); }},
+        {"lcc_edit", [&](TableEntry* t) { ColumnOf(t, 0)->EditStyle = Heap(repeated(32)); }},
+    };
+    for (const Case& c : cases) {
+        TableEntry* t = Described("kept");
+        ColumnOf(t, 1)->Label = Heap("changed");
+        c.set(t);
+        b.tb->Argument1 = reinterpret_cast<uintptr_t>(ListOf(t));
+        b.tb->Argument5 = 0;
+        b.tb->SqlCode = 0;
+        b.Run(45);
+        b.tb->Argument1 = 0;
+        EXPECT_EQ(b.ReturnCode(), 999) << c.named;
+        const std::string error = b.tb->ErrorText;
+        EXPECT_NE(error.find(std::string("catalog's ") + c.named + " holds"), std::string::npos) << c.named << ": " << error;
+        EXPECT_EQ(Read(b.tb->StatementList), nullptr) << c.named;
+        EXPECT_EQ(lchost_run_statements(b.tb, &LC_DB_Rout), 0) << c.named;
+        EXPECT_EQ(Column(tableRow), tableBefore) << c.named;
+        EXPECT_EQ(Column(columnRows), columnsBefore) << c.named;
+    }
 }
 
 TEST_P(Attributes, EditStylesWrittenTwiceLeaveExactlyTheSecondSet) {

@@ -443,17 +443,17 @@ TEST_F(Connected, CatalogFailuresLeaveNothingBehind) {
 
 // A value too long for the run-time's buffer fails the write, and the
 // statements already handed over for it are taken back: the run-time never
-// runs half a write.
+// runs half a write. (A text attribute that long is refused before, by its
+// catalog column's length: the name of a column is not.)
 TEST_F(Connected, CatalogWritesThatDoNotFitHandNothingOver) {
     b.Ext()->Catalog = new CatalogManager(b.Ext());
     LCHeap* heap = b.tb->HeapHandle;
     const std::string huge(40000, 'x');
-    std::string idName = "id", labelName = "label", styleName = "s", shortText = "a";
+    std::string idName = "id", styleName = "s", shortText = "a";
     ColumnDescriptor id{}, label{};
     id.Name = &idName[0];
-    label.Name = &labelName[0];
-    std::string hugeLabel = huge;
-    label.Label = &hugeLabel[0];
+    std::string hugeName = huge;
+    label.Name = &hugeName[0];
     TableEntry table{};
     std::strcpy(table.Name, "orders");
     table.Columns = lcstg_list_create(heap, 0);
