@@ -297,13 +297,10 @@ std::mutex& AheadLock() {
     return *lock;
 }
 
-// Notes whether `rowSet` now packs rows ahead.
-void NoteReadingAhead(CLCJdbcRowSet* rowSet, bool ahead) {
+// Notes `rowSet` as the row set that packs rows ahead.
+void NoteReadingAhead(CLCJdbcRowSet* rowSet) {
     std::lock_guard<std::mutex> hold(AheadLock());
-    if (ahead)
-        gReadingAhead.store(rowSet);
-    else if (gReadingAhead.load() == rowSet)
-        gReadingAhead.store(nullptr);
+    gReadingAhead.store(rowSet);
 }
 
 // Packs the next rows into the state's array and copies them out: rows
@@ -318,13 +315,11 @@ bool Fill(CLCJdbcRowSet* rowSet, FetchBlockState* state, const std::string& form
     }
     int used = 0;
     bool readAhead = state->blocks > 0;
-    bool wasAhead = state->ahead;
-    state->ahead = false;
     ++state->blocks;
     // Whatever the Java side started goes with a failure.
     auto fail = [rowSet](const char* text) {
         rowSet->StopReading();
-        NoteReadingAhead(rowSet, false);
+        ForgetReadingAhead(rowSet);
         if (text) FailWithText(rowSet, text);
         return false;
     };
@@ -349,8 +344,10 @@ bool Fill(CLCJdbcRowSet* rowSet, FetchBlockState* state, const std::string& form
         state->matchedTypes.clear();
     }
     // The Java side may go on packing ahead while more rows may follow.
-    state->ahead = readAhead && header[1] == kStatusMore;
-    if (state->ahead || wasAhead) NoteReadingAhead(rowSet, state->ahead);
+    if (readAhead && header[1] == kStatusMore)
+        NoteReadingAhead(rowSet);
+    else
+        ForgetReadingAhead(rowSet);
     state->rowsLeft = header[0];
     state->status = header[1];
     state->failColumn = header[2];
@@ -408,7 +405,7 @@ void ForgetReadingAhead(const CLCJdbcRowSet* rowSet) {
 }
 
 FetchBlockState::FetchBlockState()
-    : perColumn(false), array(nullptr), blocks(0), ahead(false), pos(0), rowsLeft(0), status(kStatusNone),
+    : perColumn(false), array(nullptr), blocks(0), pos(0), rowsLeft(0), status(kStatusNone),
       failColumn(0), rulesKnown(false), rules{true} {
     std::string path;
     perColumn = plat::GetEnv(LC_FETCH_PATH_VARIABLE, path) && path == "columns";

@@ -54,7 +54,6 @@ public:
     JavaByteArray* array;             // the Java byte array the rows are packed into; owned
     std::string forms;                // the column forms the packed rows were read in
     int blocks;                       // blocks packed so far
-    bool ahead;                       // the Java side may be packing the next rows ahead
     std::vector<int32_t> matchedTypes;  // the column types that last matched `forms`, or none
     std::vector<unsigned char> data;  // the packed rows, copied out of the array
     std::size_t pos;                  // where the next row starts in data
@@ -73,8 +72,9 @@ public:
 // packed. Called before any call into Java but that row set's next block.
 void StopReadingAhead(const CLCJdbcRowSet* except = nullptr);
 
-// Forgets `rowSet` as the row set that packs rows ahead, before it goes
-// (its closing stops them).
+// Forgets `rowSet` as the row set that packs rows ahead: when no more rows
+// follow its block, when its fetch fails, and before it goes (its closing
+// stops them).
 void ForgetReadingAhead(const CLCJdbcRowSet* rowSet);
 
 // The form in which a column of `dbiType` is read ('a' plus it is its

@@ -136,9 +136,8 @@ final class LcjdbcRowBlock {
      * else {@link #spare}, to which the row moves whole when it outgrows the array.
      */
     private byte[] buf;
-    /** The caller's array of this call, and the forms its rows are read in. */
+    /** The caller's array of this call. */
     private byte[] out;
-    private int[] fillForms;
     /** Room for a row that outgrew the caller's array; grows as needed. */
     private byte[] spare = new byte[4096];
     /** The next byte to write in {@link #buf}. */
@@ -346,7 +345,6 @@ final class LcjdbcRowBlock {
         if (wayForms != f) waysOf(rs, f);
         out = array;
         buf = array;
-        fillForms = f;
         int start = HEADER + f.length;
         pos = start;
         int rows = 0;
@@ -454,12 +452,12 @@ final class LcjdbcRowBlock {
         return true;
     }
 
-    /** Writes the header into the caller's array, the forms of the fill with it; answers `used`. */
+    /** Writes the header into the caller's array, with the forms of the fill; answers `used`. */
     private int header(int rows, int status, int failColumn, int used) {
         INT.set(out, 0, rows);
         INT.set(out, 4, status);
         INT.set(out, 8, failColumn);
-        int[] f = fillForms;
+        int[] f = wayForms;  // the fill's forms
         INT.set(out, 12, f.length);
         for (int i = 0; i < f.length; ++i) out[HEADER + i] = (byte) ('a' + f[i]);
         return used;
