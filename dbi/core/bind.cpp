@@ -398,8 +398,7 @@ BindStep SendValue(ExtensionBlock* extension, TransactionBlock* block, int index
                                             BoundName(record) + "' holds a NUL byte at offset " + std::to_string(n) +
                                             " of its " + std::to_string(length) +
                                             " bytes, which would cut the text short.";
-                plat::CopyTextBounded(message.c_str(), block->ErrorText, LC_ERROR_TEXT_SIZE);
-                block->ReturnCode = 999;
+                FailWithText(block, message.c_str());
                 return BindStep::kFailed;
             }
             if (!send && static_cast<int64_t>(n) < bufferSize &&
@@ -418,8 +417,7 @@ BindStep SendValue(ExtensionBlock* extension, TransactionBlock* block, int index
                 entry->DbiType = 0;
                 const std::string message = InvalidValueTextMessage(
                     "bind parameter '" + BoundName(record) + "'", reinterpret_cast<const char*>(buffer), invalid);
-                plat::CopyTextBounded(message.c_str(), block->ErrorText, LC_ERROR_TEXT_SIZE);
-                block->ReturnCode = 999;
+                FailWithText(block, message.c_str());
                 return BindStep::kFailed;
             }
             entry->SentLength = length;
@@ -541,8 +539,7 @@ void FailBindValueTooBig(TransactionBlock* block, const char* name, size_t nameS
             text += *p;
         }
     }
-    plat::CopyTextBounded(text.c_str(), block->ErrorText, LC_ERROR_TEXT_SIZE);
-    block->ReturnCode = 999;
+    FailWithText(block, text.c_str());
 }
 
 void BindInputParameters(ExtensionBlock* extension, TransactionBlock* block, int newStatement) {

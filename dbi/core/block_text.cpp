@@ -14,4 +14,9 @@ void FailWithString(TransactionBlock* block, unsigned id) {
     block->ReturnCode = 999;
 }
 
+void FailWithText(TransactionBlock* block, const char* text) {
+    plat::CopyTextBounded(text, block->ErrorText, LC_ERROR_TEXT_SIZE);
+    block->ReturnCode = 999;
+}
+
 }  // namespace dbi

@@ -16,6 +16,10 @@ void LoadErrorString(TransactionBlock* block, unsigned id);
 // failed with the interface's own text.
 void FailWithString(TransactionBlock* block, unsigned id);
 
+// Writes `text` into ErrorText (cut as LoadErrorString cuts) and sets
+// ReturnCode to 999: the request failed with a text of the interface's own.
+void FailWithText(TransactionBlock* block, const char* text);
+
 }  // namespace dbi
 
 #endif

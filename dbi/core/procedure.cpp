@@ -68,8 +68,7 @@ void FailResultSetNotFound(TransactionBlock* block, uint32_t wanted) {
     std::string text(format);
     size_t at = text.find("%u");
     if (at != std::string::npos) text.replace(at, 2, std::to_string(wanted));
-    plat::CopyTextBounded(text.c_str(), block->ErrorText, LC_ERROR_TEXT_SIZE);
-    block->ReturnCode = 999;
+    FailWithText(block, text.c_str());
 }
 
 // The code a procedure argument is bound and registered with.
@@ -123,8 +122,7 @@ bool RefuseInvalidArgumentText(TransactionBlock* block, const ProcArgRecord* rec
     if (invalid < 0) return false;
     const std::string message =
         InvalidValueTextMessage("procedure argument " + std::to_string(position), text.c_str(), invalid);
-    plat::CopyTextBounded(message.c_str(), block->ErrorText, LC_ERROR_TEXT_SIZE);
-    block->ReturnCode = 999;
+    FailWithText(block, message.c_str());
     return true;
 }
 
@@ -552,8 +550,7 @@ void CallProcedure(ExtensionBlock* extension, TransactionBlock* block) {
             SetErrorFromCommand(extension, command, nullptr);
         } else {
             const std::string message = "Loomcraft JDBC Request Error. The " + what + " " + refusal;
-            plat::CopyTextBounded(message.c_str(), block->ErrorText, LC_ERROR_TEXT_SIZE);
-            block->ReturnCode = 999;
+            FailWithText(block, message.c_str());
         }
         return false;
     };

@@ -38,12 +38,6 @@ const char kLongColumnTextTooLong[] =
 const char kLongColumnNoWhere[] =
     "Loomcraft JDBC Request Error. The long-column update has no WHERE clause and would change every row.";
 
-// Fails the request with a text of the interface's own.
-void FailWithText(TransactionBlock* block, const char* text) {
-    plat::CopyTextBounded(text, block->ErrorText, LC_ERROR_TEXT_SIZE);
-    block->ReturnCode = 999;
-}
-
 // The type row of the first column of a probe's or a query's row set (the
 // stream form the long value moves in): -1 when the type is not in the
 // table. False (the row set's error reported) when the row set cannot tell.
