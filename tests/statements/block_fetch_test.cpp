@@ -40,16 +40,21 @@ protected:
     void Drop(Connection& c, const char* table) {
         if (GetParam().server) c.Request(88, (std::string("drop table if exists ") + table).c_str());
     }
+    // A table of one column `d` holding the digits 0 to 9, for the cross
+    // joins that make many rows.
+    void Digits(Connection& c, const std::string& table) {
+        Drop(c, table.c_str());
+        c.Exec("create table " + table + " (d integer)");
+        for (int d = 0; d < 10; ++d) c.Exec("insert into " + table + " values (" + std::to_string(d) + ")");
+    }
 };
 
 TEST_P(Blocks, TenThousandRowsArriveInOrderAndEndOnce) {
     LC_SKIP_UNLESS_AVAILABLE(GetParam());
     Connection c(GetParam(), "many");
     ASSERT_TRUE(c.connected()) << c.Error();
-    Drop(c, "lc_digits");
+    Digits(c, "lc_digits");
     Drop(c, "lc_many");
-    c.Exec("create table lc_digits (d integer)");
-    for (int d = 0; d < 10; ++d) c.Exec("insert into lc_digits values (" + std::to_string(d) + ")");
     c.Exec("create table lc_many (k integer, t varchar(12))");
     c.Exec("insert into lc_many (k) select a.d * 1000 + b.d * 100 + e.d * 10 + f.d "
            "from lc_digits a, lc_digits b, lc_digits e, lc_digits f");
@@ -82,11 +87,9 @@ TEST_P(Blocks, RowsPackedAheadArriveInOrderAcrossOtherRequests) {
     ASSERT_TRUE(c.connected()) << c.Error();
     Connection other(GetParam(), "ahead_other");
     ASSERT_TRUE(other.connected()) << other.Error();
-    Drop(c, "lc_ahead_digits");
+    Digits(c, "lc_ahead_digits");
     Drop(c, "lc_ahead");
     Drop(other, "lc_ahead_log");
-    c.Exec("create table lc_ahead_digits (d integer)");
-    for (int d = 0; d < 10; ++d) c.Exec("insert into lc_ahead_digits values (" + std::to_string(d) + ")");
     c.Exec("create table lc_ahead (k integer, n varchar(10))");
     c.Exec("insert into lc_ahead (k) select a.d * 10000 + b.d * 1000 + e.d * 100 + f.d * 10 + g.d "
            "from lc_ahead_digits a, lc_ahead_digits b, lc_ahead_digits e, lc_ahead_digits f, lc_ahead_digits g "
@@ -119,7 +122,9 @@ TEST_P(Blocks, RowsPackedAheadArriveInOrderAcrossOtherRequests) {
             ASSERT_EQ(Int(v[0]), k);
             ASSERT_EQ(Int(v[1]), k == kFailing ? 0 : 7) << "row " << k;
         }
-        if (last == kRows - 1) EXPECT_EQ(c.Request(23), 1);
+        if (last == kRows - 1) {
+            EXPECT_EQ(c.Request(23), 1);
+        }
     };
     ASSERT_EQ(c.Describe(query, &v), 0) << c.Error();
     Descriptor(c, 1)->DbiType = 5;  // n read as an integer
